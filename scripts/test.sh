@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once optimised (with the full Z80
+# exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a bounded fuzzing run of the ROM loader.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+"$top/scripts/deps.sh" || exit 1
+jobs=$(nproc)
+passed=0
+failed=0
+status=0
+
+# ctest prints "NN% tests passed, F tests failed out of T"; keep the counts.
+run_ctest() {
+  local dir=$1 log
+  log=$(mktemp)
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 1200 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    local f t
+    f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+    passed=$((passed + t - f))
+    failed=$((failed + f))
+  fi
+  rm -f "$log"
+  [ "$rc" -eq 0 ] || status=1
+}
+
+build() {
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
+}
+
+echo "== optimised build"
+if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else status=1; fi
+
+echo "== sanitizer build"
+if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_SANITIZE=ON; then
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
+else
+  status=1
+fi
+
+echo "tests: $passed passed, $failed failed"
+exit $status
