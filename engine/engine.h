@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio_player.h"
+#include "engine/display.h"
+#include "engine/draw2d.h"
+#include "engine/input.h"
+#include "engine/platform/platform.h"
+
+// The construction record of an Engine: references to the process entry's
+// variables, read once while the Engine is built.
+struct EngineParams {
+    platform::Window& window;
+    platform::DeviceContext& windowDC;
+    platform::Font& font;
+    int32_t& width;
+    int32_t& height;
+};
+
+// The base of an application with a fixed frame rate. The application
+// derives from it and fills the hooks; tick runs one paced frame.
+class Engine {
+  public:
+    explicit Engine(const EngineParams& params);
+    virtual ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    virtual int32_t init() = 0; // 0 for success
+    virtual void release() = 0; // called by the application's own destructor
+    virtual void stop();
+    virtual void resume();
+    virtual void beginFrame() = 0;
+    virtual void endFrame() = 0;
+    virtual void preUpdate() = 0;
+    virtual void update() = 0;
+    virtual void postUpdate() = 0;
+
+    void start();
+    int32_t isRunning() const { return running; }
+    // n must be positive; other values are ignored.
+    void setFps(int32_t n);
+    // Paces, runs the hooks, presents and drops the one-frame input edges.
+    void tick();
+
+    int32_t getFps() const { return fps; }
+    int32_t getFramePeriod() const { return framePeriod; }
+
+  protected:
+    int32_t running = 0;
+    uint32_t lastFrameTime = 0;
+    // Without a setFps call the engine runs at 60 frames per second.
+    int32_t fps = 60;
+    int32_t framePeriod = 1000000 / 60;
+
+    // Destroyed in reverse order: draw2d, input, audio, display.
+    std::unique_ptr<Display> display;
+    std::unique_ptr<AudioPlayer> audio;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<Draw2D> draw2d;
+
+  private:
+    void pace();
+
+    friend intptr_t windowProc(platform::Window, platform::MessageKind, uintptr_t, intptr_t);
+};

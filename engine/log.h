@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+// The log: one formatted line appended to "log.kuvlog", wherever it is found
+// at or below the working directory. Without such a file the line is dropped.
+void writeLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Formats into buffer and returns the number of characters written, the
+// terminating zero excluded. Never writes more than capacity bytes: longer
+// text is cut and still terminated (capacity 0 writes nothing).
+// Conversions: %d %i %u %x %X %o %c %s and %S (a zero-terminated UTF-16
+// string); at most one flag (# + - 0 space), a width and a precision. A width
+// without precision makes numeric and string fields exactly that wide; the
+// fill comes before any sign or prefix. Arguments are 32-bit values or
+// string pointers.
+int32_t formatText(char* buffer, size_t capacity, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+int32_t formatTextV(char* buffer, size_t capacity, const char* format, va_list arguments);
+
+// Path limits of the search: names and paths handed in are 256 bytes, paths
+// built during the walk 264.
+constexpr size_t kNameBufferSize = 256;
+constexpr size_t kSearchPathSize = 264;
+constexpr size_t kLogLineSize = 264;
+
+// Replaces the bare file name in the caller's 256-byte buffer by the path of
+// the first file of that name found depth-first at or below the working
+// directory; leaves the bare name when there is none. Returns the buffer.
+char* locateFile(char* nameBuffer);
+// Depth-first search of directory for a file called name; on success writes
+// directory + "/" + name into result (256 bytes; a path that does not fit is
+// not a match). Links to directories are not followed.
+bool searchTree(const char* directory, const char* name, char* result);

@@ -1,0 +1,217 @@
+#pragma once
+
+// The one seam between the kuv engine and the operating system. The engine
+// was first written against a desktop API with window classes, a message
+// queue, device contexts and bitmaps; this interface keeps exactly that shape
+// and nothing more, so the engine code above it reads step by step like its
+// design. One back end is linked per program: SDL2 (a real window) or the
+// scripted headless one (tests). Files are POSIX and shared by both.
+//
+// Handles are opaque pointers. Every resource has a release function and a
+// std::unique_ptr alias below, so owners hold them by RAII.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+struct WindowObject;
+struct DeviceContextObject;
+struct FontObject;
+struct BitmapObject;
+struct AudioDeviceObject;
+struct DirectoryObject;
+struct FileObject;
+
+using Window = WindowObject*;
+using DeviceContext = DeviceContextObject*;
+using Font = FontObject*;
+using Bitmap = BitmapObject*;
+using AudioDevice = AudioDeviceObject*;
+using Directory = DirectoryObject*;
+using File = FileObject*;
+
+// Right and bottom are exclusive.
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// ---- Message queue -------------------------------------------------------
+
+enum class MessageKind : uint32_t {
+    None,
+    Quit,       // wParam: the exit code
+    Close,      // the user asks to close; the default procedure destroys the window
+    Destroy,    // the window is gone from the screen
+    Paint,      // part of the window needs drawing
+    KeyDown,    // wParam: virtual-key code
+    KeyUp,      // wParam: virtual-key code
+    SysKeyDown, // a key pressed with Alt held, or F10
+    SysKeyUp,
+    MouseMove,      // lParam: x in bits 0-15, y in bits 16-31 (client pixels)
+    LeftButtonDown, // lParam as for MouseMove
+    LeftButtonUp,   // lParam as for MouseMove
+};
+
+struct Message {
+    Window window = nullptr;
+    MessageKind kind = MessageKind::None;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+using WindowProc = intptr_t (*)(Window window, MessageKind kind, uintptr_t wParam, intptr_t lParam);
+
+// Takes the next pending message off the queue without waiting; false when
+// there is none.
+bool peekMessage(Message& message);
+void translateMessage(const Message& message);
+// Calls the window procedure of the message's window class.
+intptr_t dispatchMessage(const Message& message);
+// Queues the quit message; the next peekMessage returns it.
+void postQuitMessage(int32_t exitCode);
+// What a window does with a message its procedure does not handle: Close
+// destroys the window; everything else is ignored.
+intptr_t defWindowProc(Window window, MessageKind kind, uintptr_t wParam, intptr_t lParam);
+
+// ---- Windows --------------------------------------------------------------
+
+bool registerWindowClass(const char* className, WindowProc procedure);
+// x, y, width and height are the outer rectangle, frame included.
+Window createWindow(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
+                    int32_t height);
+void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
+void showWindow(Window window, int32_t showCode);
+void updateWindow(Window window);
+void showCursor(bool show);
+void setArrowCursor();
+// Client rectangle in client coordinates, window rectangle in screen
+// coordinates; false when the window is gone.
+bool getClientRect(Window window, Rect& rect);
+bool getWindowRect(Window window, Rect& rect);
+// Takes the window off the screen and sends it the Destroy message; a second
+// call does nothing.
+void destroyWindow(Window window);
+// Frees the handle (destroying the window first if it still exists).
+void releaseWindow(Window window);
+
+// ---- Drawing ---------------------------------------------------------------
+
+// The header of a 32-bit image handed to blitImage. A positive height means
+// the rows are stored bottom row first.
+struct BitmapInfo {
+    uint32_t headerSize;
+    int32_t width;
+    int32_t height;
+    uint16_t planes;
+    uint16_t bitCount;
+    uint32_t compression; // 0: plain RGB
+    uint32_t sizeImage;
+    int32_t xPelsPerMeter;
+    int32_t yPelsPerMeter;
+    uint32_t colorsUsed;
+    uint32_t colorsImportant;
+    uint32_t colors[1];
+};
+static_assert(sizeof(BitmapInfo) == 44, "the header plus one colour entry");
+
+// A solid brush owns nothing, so it is a plain value.
+struct Brush {
+    uint32_t rgb; // blue | green << 8 | red << 16
+};
+
+DeviceContext getWindowDC(Window window);
+DeviceContext createCompatibleDC(DeviceContext reference);
+// Releases a window's context or deletes a memory context.
+void releaseDC(DeviceContext context);
+
+Font getStockGuiFont(); // a stock object: never released
+void selectFont(DeviceContext context, Font font);
+void setTextColor(DeviceContext context, uint8_t red, uint8_t green, uint8_t blue);
+
+Bitmap createCompatibleBitmap(DeviceContext reference, int32_t width, int32_t height);
+// A device-dependent bitmap initialised from a 32-bit image.
+Bitmap createDIBitmap(DeviceContext reference, const BitmapInfo& info, const void* bits);
+void deleteBitmap(Bitmap bitmap);
+void selectBitmap(DeviceContext context, Bitmap bitmap);
+int32_t getBitmapDepth(Bitmap bitmap); // bits per pixel
+
+Brush createSolidBrush(uint8_t red, uint8_t green, uint8_t blue);
+void fillRect(DeviceContext context, const Rect& rect, Brush brush);
+
+// Copies a 32-bit image into the context, one source pixel per destination
+// pixel (the rectangles must be the same size: nothing here scales).
+void blitImage(DeviceContext destination, const Rect& destinationRect, const Rect& sourceRect,
+               const void* bits, const BitmapInfo& info);
+// destination |= source over width x height pixels.
+void blitOr(DeviceContext destination, int32_t x, int32_t y, int32_t width, int32_t height,
+            DeviceContext source, int32_t sourceX, int32_t sourceY);
+
+// ---- Time ------------------------------------------------------------------
+
+uint32_t getTimeMs(); // milliseconds, wrapping
+void sleepMs(uint32_t milliseconds);
+
+// ---- Audio -----------------------------------------------------------------
+
+struct WaveFormat {
+    uint16_t formatTag; // 1: PCM
+    uint16_t channels;
+    uint32_t samplesPerSecond;
+    uint32_t bytesPerSecond;
+    uint16_t blockAlign;
+    uint16_t bitsPerSample;
+    uint16_t extraSize;
+};
+
+// Opens the default playback device, paused; none when there is no device.
+AudioDevice createAudioDevice(const WaveFormat& format);
+bool setCooperativeLevel(AudioDevice device, Window window);
+void releaseAudioDevice(AudioDevice device);
+
+// ---- Files (POSIX) -------------------------------------------------------
+
+bool getCurrentDirectory(char* buffer, size_t capacity);
+
+enum class EntryKind : uint8_t {
+    File,      // anything that is not a directory (links to files included)
+    Directory, // a real directory; a link to a directory is Other
+    Other,
+};
+struct DirectoryEntry {
+    char name[256];
+    EntryKind kind;
+};
+// Lists a directory in a defined order (names sorted byte by byte); none when
+// it cannot be read.
+Directory openDirectory(const char* path);
+bool nextEntry(Directory directory, DirectoryEntry& entry);
+void closeDirectory(Directory directory);
+
+// Makes an existing regular file writable by its owner; false when there is
+// no such file.
+bool setFileAttributesNormal(const char* path);
+// Exclusive open: another opener of the same file is refused while this
+// handle lives. create truncates or creates; otherwise the file must exist.
+File openFile(const char* path, bool write, bool create);
+int32_t writeFile(File file, const void* data, int32_t count);
+bool seekToEnd(File file);
+void closeFile(File file);
+
+// ---- RAII ------------------------------------------------------------------
+
+template <auto Release> struct Releaser {
+    template <typename T> void operator()(T* handle) const { Release(handle); }
+};
+using UniqueWindow = std::unique_ptr<WindowObject, Releaser<releaseWindow>>;
+using UniqueDC = std::unique_ptr<DeviceContextObject, Releaser<releaseDC>>;
+using UniqueBitmap = std::unique_ptr<BitmapObject, Releaser<deleteBitmap>>;
+using UniqueAudioDevice = std::unique_ptr<AudioDeviceObject, Releaser<releaseAudioDevice>>;
+using UniqueDirectory = std::unique_ptr<DirectoryObject, Releaser<closeDirectory>>;
+using UniqueFile = std::unique_ptr<FileObject, Releaser<closeFile>>;
+
+} // namespace platform

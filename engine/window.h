@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/platform/platform.h"
+
+// The main window: class and title "kuvwin", resizable, its client area
+// fitted to 240 x 320. False when no window could be made.
+constexpr int32_t kWindowWidth = 240;
+constexpr int32_t kWindowHeight = 320;
+bool createMainWindow(int32_t showCode, platform::Window& window);
