@@ -1,0 +1,107 @@
+; Attract mode: the title, the cast, the prompt for a coin or the start
+; button, and a parade of the player and the chasers. Every 256 frames the
+; screen turns upside down and back, the way a cocktail cabinet shows the
+; second player's turn.
+
+PARADE_Y        equ 216
+PARADE_LEFT     equ 4
+PARADE_RIGHT    equ 130
+PARADE_GAP      equ 18
+
+enter_attract:
+        xor a
+        ld (state),a            ; STATE_ATTRACT
+        ld (LATCH_SOUND),a      ; the game keeps quiet until it is played
+        ld (flip),a
+        ld hl,0
+        ld (timer),hl
+        call clear_screen
+        ld hl,title_texts
+        call print_list
+        call draw_scores
+        call draw_credits
+        ld a,PARADE_RIGHT
+        ld (parade_x),a
+        ld a,1                  ; leftwards
+        ld (parade_dir),a
+        ; the cast in their colours, the player first
+        ld hl,actor_starts
+        ld de,actors
+        ld bc,ACTOR_SIZE * (CHASERS + 1)
+        ldir
+        ret
+
+attract_frame:
+        ld hl,(timer)
+        inc hl
+        ld (timer),hl
+        ld a,h
+        and 1
+        ld (flip),a
+        call parade
+        call attract_prompt
+        ; the start button takes a credit
+        ld a,(in1_new)
+        bit IN1_START,a
+        ret z
+        ld a,(credits)
+        or a
+        ret z
+        dec a
+        ld (credits),a
+        jp start_game
+
+; Without credits the coin prompt blinks; with one, the start prompt shows.
+attract_prompt:
+        ld a,(credits)
+        or a
+        ld hl,start_prompt
+        jr nz,_show
+        ld hl,coin_prompt
+        ld a,(timer)
+        and 0x20
+        jr z,_show
+        ld hl,blank_prompt
+_show:
+        jp print_text
+
+; The player runs from the chasers to the left edge, then chases them back.
+parade:
+        ld hl,parade_x
+        ld a,(parade_dir)
+        cp 1
+        jr nz,_rightwards
+        dec (hl)
+        ld a,(hl)
+        cp PARADE_LEFT
+        jr nz,_place
+        ld a,2
+        ld (parade_dir),a
+        jr _place
+_rightwards:
+        inc (hl)
+        ld a,(hl)
+        cp PARADE_RIGHT
+        jr nz,_place
+        ld a,1
+        ld (parade_dir),a
+_place:
+        ld ix,actors
+        ld a,(parade_x)
+        ld c,a
+        ld a,(parade_dir)
+        ld b,CHASERS + 1
+_member:
+        ld (ix+A_X),c
+        ld (ix+A_Y),PARADE_Y
+        ld (ix+A_DIR),a
+        ld (ix+A_MOVING),1
+        ld de,ACTOR_SIZE
+        add ix,de
+        ld e,a
+        ld a,c
+        add a,PARADE_GAP
+        ld c,a
+        ld a,e
+        djnz _member
+        jp actors_to_sprites
