@@ -1,0 +1,97 @@
+#include <array>
+
+#include "machine/graphics.h"
+#include "machine/pacman_machine.h"
+#include "machine/state_io.h"
+
+// The snapshot: the board part (memory, screen copies, PROMs, graphics ROMs,
+// ports, latch, coin count, sprite positions), then the sound generator's
+// part and the CPU's part. No header: the layout itself is the format.
+
+namespace {
+
+constexpr uint32_t kSpriteAttributes = 0x4FF0;
+
+// The speed patch shortens two waits of the program: its bytes as shipped and patched.
+constexpr uint32_t kPatchAddressA = 0x180B;
+constexpr uint32_t kPatchAddressB = 0x1FFD;
+constexpr std::array<uint8_t, 2> kUnpatched{0xBE, 0x00};
+constexpr std::array<uint8_t, 2> kPatched{0x01, 0xBD};
+
+} // namespace
+
+int32_t PacmanMachine::getStateSize() {
+    return kStateSize;
+}
+
+int32_t PacmanMachine::saveState(uint8_t* buffer) {
+    StateWriter out(buffer);
+    out.bytes(memory.data(), kMemorySize);
+    out.bytes(screenVideo.data(), static_cast<int32_t>(screenVideo.size()));
+    out.bytes(screenColor.data(), static_cast<int32_t>(screenColor.size()));
+    out.bytes(paletteProm.data(), kPalettePromSize);
+    out.bytes(colorProm.data(), kColorPromSize);
+    out.bytes(tileRom.data(), kGraphicsRomSize);
+    out.bytes(spriteRom.data(), kGraphicsRomSize);
+    out.u8(in0);
+    out.u8(in1);
+    out.u8(interruptVector);
+    out.u8(dipSwitches);
+    out.u8(latch);
+    out.s32(coinCount);
+    for (const SpriteState& sprite : sprites) {
+        out.s32(sprite.x);
+        out.s32(sprite.y);
+    }
+    const int32_t board = out.written();
+    const int32_t sound = wsg.saveState(buffer + board);
+    return board + sound + cpu->saveState(buffer + board + sound);
+}
+
+int32_t PacmanMachine::loadState(const uint8_t* buffer) {
+    StateReader in(buffer);
+    in.bytes(memory.data(), kMemorySize);
+    in.bytes(screenVideo.data(), static_cast<int32_t>(screenVideo.size()));
+    in.bytes(screenColor.data(), static_cast<int32_t>(screenColor.size()));
+    std::array<uint8_t, kPalettePromSize> palette_data_buf{};
+    std::array<uint8_t, kColorPromSize> color_data_buf{};
+    in.bytes(palette_data_buf.data(), kPalettePromSize);
+    in.bytes(color_data_buf.data(), kColorPromSize);
+    in.bytes(tileRom.data(), kGraphicsRomSize);
+    in.bytes(spriteRom.data(), kGraphicsRomSize);
+    in0 = in.u8();
+    in1 = in.u8();
+    interruptVector = in.u8();
+    dipSwitches = in.u8();
+    latch = in.u8();
+    coinCount = in.s32();
+    for (int32_t i = 0; i < kSpriteCount; ++i) {
+        SpriteState& sprite = sprites[static_cast<size_t>(i)];
+        sprite.x = in.s32();
+        sprite.y = in.s32();
+        // Flip, code and colour are rebuilt from the attribute RAM, as the
+        // hardware would decode them.
+        const uint8_t attribute = memory[kSpriteAttributes + 2 * i];
+        sprite.color = memory[kSpriteAttributes + 2 * i + 1];
+        sprite.code = attribute >> 2;
+        sprite.flip = attribute & 3;
+    }
+    const int32_t board = in.read();
+    const int32_t sound = wsg.loadState(buffer + board);
+    const int32_t processor = cpu->loadState(buffer + board + sound);
+    loadColorPROM(palette_data_buf.data(), color_data_buf.data());
+    decodeTiles(tileRom.data(), tilePixels.data());
+    decodeSprites(spriteRom.data(), spritePixels.data());
+    return board + sound + processor;
+}
+
+int32_t PacmanMachine::setSpeedPatch(int32_t enable) {
+    const std::array<uint8_t, 2>& from = enable ? kUnpatched : kPatched;
+    const std::array<uint8_t, 2>& to = enable ? kPatched : kUnpatched;
+    // Both bytes are checked before either changes: the ROM is always wholly
+    // patched or wholly original.
+    if (memory[kPatchAddressA] != from[0] || memory[kPatchAddressB] != from[1]) return 0;
+    memory[kPatchAddressA] = to[0];
+    memory[kPatchAddressB] = to[1];
+    return 1;
+}
