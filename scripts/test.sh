@@ -45,5 +45,23 @@ else
   status=1
 fi
 
+echo "== fuzzing the ROM loader"
+# A bounded libFuzzer run from the committed seeds; new inputs go to a
+# scratch directory so the seeds stay as they are. A crash fails the command.
+fuzz_corpus=$(mktemp -d)
+if CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_FUZZ=ON \
+    -DKUV_SANITIZE=ON -DKUV_TESTS=OFF -DKUV_BENCH=OFF -DKUV_SDL=OFF &&
+  build-fuzz/bin/fuzz_rom_loader -max_total_time=30 -timeout=10 -dict=fuzz/pac.dict \
+    -artifact_prefix=build-fuzz/ "$fuzz_corpus" fuzz/corpus >build-fuzz/fuzz.log 2>&1; then
+  echo "fuzz_rom_loader: no fault in 30 s ($(grep -c 'NEW' build-fuzz/fuzz.log) new inputs)"
+  passed=$((passed + 1))
+else
+  tail -n 40 build-fuzz/fuzz.log 2>/dev/null
+  echo "fuzz_rom_loader: FAILED"
+  failed=$((failed + 1))
+  status=1
+fi
+rm -rf "$fuzz_corpus"
+
 echo "tests: $passed passed, $failed failed"
 exit $status

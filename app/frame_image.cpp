@@ -1,0 +1,64 @@
+#include "app/frame_image.h"
+
+#include <cstdio>
+#include <memory>
+#include <png.h>
+
+FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t height) {
+    FrameImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* row = words + static_cast<size_t>(height - 1 - y) * width;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t word = row[x];
+            const uint32_t red = (word >> 16) & 0xFF;
+            const uint32_t green = (word >> 8) & 0xFF;
+            const uint32_t blue = word & 0xFF;
+            image.pixels[static_cast<size_t>(y) * width + x] =
+                static_cast<uint16_t>((red >> 3) << 11 | (green >> 2) << 5 | (blue >> 3));
+        }
+    }
+    return image;
+}
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+bool writeRawImage(const std::string& path, const FrameImage& image) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(image.pixels.size() * 2);
+    for (const uint16_t pixel : image.pixels) {
+        bytes.push_back(static_cast<uint8_t>(pixel & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(pixel >> 8));
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
+    return std::fclose(file.release()) == 0;
+}
+
+bool writePngImage(const std::string& path, const FrameImage& image) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(image.pixels.size() * 3);
+    for (const uint16_t pixel : image.pixels) {
+        rgb.push_back(static_cast<uint8_t>((pixel >> 11) << 3));
+        rgb.push_back(static_cast<uint8_t>(((pixel >> 5) & 63) << 2));
+        rgb.push_back(static_cast<uint8_t>((pixel & 31) << 3));
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    const int written =
+        png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), image.width * 3, nullptr);
+    png_image_free(&png);
+    return written != 0;
+}

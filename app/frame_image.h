@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A picture of the framebuffer: RGB565 pixels, row-major, top row first.
+struct FrameImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint16_t> pixels;
+};
+
+// Rebuilds the RGB565 picture from the 32-bit words the window blit was
+// handed (blue | green << 8 | red << 16, rows bottom first). The blit holds
+// the 565 components shifted up with their low bits clear, so nothing is lost.
+FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t height);
+
+// width x height x 2 bytes, each pixel little-endian.
+bool writeRawImage(const std::string& path, const FrameImage& image);
+
+// 8-bit RGB PNG with the components read back as the window shows them.
+bool writePngImage(const std::string& path, const FrameImage& image);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/color.h"
+#include "engine/engine.h"
+#include "machine/pacman_machine.h"
+
+// The emulator: one Pac-Man board driven by the kuv engine's frame loop. It
+// reads the ROM set from the zip archive at start-up, then runs one video
+// frame of the board per engine frame.
+//
+// The application state (the loaded board, its game type, the start-up and
+// activation flags and the colour-index picture) lives here rather than in
+// file-level globals: the process holds exactly one application object, and
+// keeping the state with it lets tests build as many as they like.
+class GameEngine : public Engine {
+  public:
+    static constexpr int32_t kFrameWidth = 240;
+    static constexpr int32_t kFrameHeight = 320;
+    static constexpr int32_t kScreenWidth = 224; // the board's picture, portrait
+    static constexpr int32_t kScreenHeight = 288;
+    static constexpr int32_t kPacmanSet = 2; // the only ROM set type this board runs
+
+    explicit GameEngine(const EngineParams& params);
+    ~GameEngine() override;
+
+    int32_t init() override;
+    void release() override;
+    void beginFrame() override {}
+    void endFrame() override {}
+    void preUpdate() override {}
+    void update() override;
+    void postUpdate() override {}
+
+    int32_t GameEngineInit();
+    void loadGame(int32_t type);
+    bool loadGameROM(int32_t type);
+    void setActive(bool active);
+    bool UnzipFile(const char* member, uint8_t* buffer, int32_t size);
+
+    void setPixel(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) {
+        framebuffer[x + y * kFrameWidth] = Color(red, green, blue);
+    }
+    void mapInput();
+
+  protected:
+    const char* archivePath;
+    Color* framebuffer = nullptr;
+    std::unique_ptr<PacmanMachine> currentMachine;
+    int32_t gameType = 0;
+    uint8_t initDone = 0;
+    uint8_t boIsActive = 1;
+    std::unique_ptr<uint8_t[]> indexBuffer;
+};
+
+// The factory the process entry constructs the application with.
+Engine* createGameEngine(const EngineParams& params);

@@ -1,0 +1,64 @@
+#include <array>
+
+#include "app/game_engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+
+namespace {
+
+// The six keys of the cabinet and the board's active-low input bits they
+// close: port 0 carries the first player's joystick and the coin slot, port 1
+// (bits 8-15) the second joystick and the start button.
+struct KeyWiring {
+    int32_t key;
+    int32_t bitCount;
+    std::array<int32_t, 2> bits;
+};
+
+constexpr std::array<KeyWiring, 6> kKeyWiring{{
+    {KEY_SPACE, 1, {7, 0}},
+    {KEY_ESCAPE, 1, {13, 0}},
+    {KEY_LEFT, 2, {1, 9}},
+    {KEY_RIGHT, 2, {2, 10}},
+    {KEY_UP, 2, {0, 8}},
+    {KEY_DOWN, 2, {3, 11}},
+}};
+
+constexpr int32_t kInputClear = 0;
+constexpr int32_t kInputSet = 1;
+
+} // namespace
+
+void GameEngine::update() {
+    if (!boIsActive) {
+        writeLog("boIsActive is false\n");
+        return;
+    }
+    if (!currentMachine) return;
+
+    currentMachine->runFrame();
+    // The picture is rebuilt on every second frame (30 per second); in
+    // between the framebuffer keeps the previous one.
+    if (currentMachine->getFrameCount() & 1) {
+        currentMachine->renderScreen(indexBuffer.get());
+        const uint32_t* palette = currentMachine->getPalette();
+        const uint8_t* index = indexBuffer.get();
+        for (int32_t y = 0; y < kScreenHeight; ++y) {
+            for (int32_t x = 0; x < kScreenWidth; ++x) {
+                const uint32_t rgb = palette[*index++];
+                setPixel(x, y, static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                         static_cast<uint8_t>(rgb >> 16));
+            }
+        }
+    }
+    mapInput();
+}
+
+void GameEngine::mapInput() {
+    if (!currentMachine) return;
+    for (const KeyWiring& wiring : kKeyWiring) {
+        const int32_t mode = input->isKeyHeld(wiring.key) ? kInputClear : kInputSet;
+        for (int32_t i = 0; i < wiring.bitCount; ++i)
+            currentMachine->setInputBit(wiring.bits[i], mode);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One scripted key press of the headless runner: the key goes down before
+// engine frame `frame` (1-based) and up `count` frames later.
+struct ScriptedPress {
+    int32_t frame;
+    int32_t virtualKey; // Windows virtual-key code, as the window messages carry it
+    int32_t count;
+};
+
+struct HeadlessOptions {
+    int32_t frames = 0;
+    std::vector<ScriptedPress> presses;
+    std::string rawPath; // empty: no raw picture
+    std::string pngPath; // empty: no PNG picture
+    bool bench = false;
+};
+
+extern const char* const kHeadlessUsage;
+
+// Parses the command line (argv[0] is the program name). Every number must be
+// plain decimal digits within range and every key one of the six the board
+// reads; on any fault it returns false and says why in `error`.
+bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options,
+                          std::string& error);

@@ -1,0 +1,6 @@
+#include "app/game_engine.h"
+#include "engine/entry.h"
+
+int main() {
+    return runEngine(createGameEngine);
+}

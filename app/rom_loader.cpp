@@ -1,0 +1,136 @@
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <unzip.h>
+
+#include "app/game_engine.h"
+#include "engine/log.h"
+
+namespace {
+
+// minizip's third comparison mode: names equal up to the case of ASCII
+// letters, on every platform (its default is case-sensitive outside Windows).
+constexpr int kIgnoreCase = 2;
+
+// The ROM images of one set, end to end in loading order. The four program
+// ROMs are adjacent so that they form the board's 16 KB program image.
+struct RomSlot {
+    const char* member;
+    size_t offset;
+    int32_t size;
+};
+
+constexpr size_t kColorPromAt = 0;
+constexpr size_t kPalettePromAt = 256;
+constexpr size_t kProgramAt = 288;
+constexpr size_t kTilesAt = kProgramAt + 16384;
+constexpr size_t kSpritesAt = kTilesAt + 4096;
+constexpr size_t kImagesSize = kSpritesAt + 4096;
+
+// Every set starts with the two colour PROMs.
+constexpr std::array<RomSlot, 2> kCommonSlots{{
+    {"82s126.4a", kColorPromAt, 256},
+    {"82s123.7f", kPalettePromAt, 32},
+}};
+
+constexpr std::array<RomSlot, 6> kPacmanSlots{{
+    {"namcopac.6e", kProgramAt + 0x0000, 4096},
+    {"namcopac.6f", kProgramAt + 0x1000, 4096},
+    {"namcopac.6h", kProgramAt + 0x2000, 4096},
+    {"namcopac.6j", kProgramAt + 0x3000, 4096},
+    {"pacman.5e", kTilesAt, 4096},
+    {"pacman.5f", kSpritesAt, 4096},
+}};
+
+} // namespace
+
+bool GameEngine::loadGameROM(int32_t type) {
+    writeLog("Start_loadGameROM\n");
+    writeLog("Filepath '%s'\n", archivePath);
+
+    // Fresh, zeroed images for every load: a member shorter than its slot
+    // leaves zeros behind it, never the previous set's bytes.
+    const auto images = std::make_unique<uint8_t[]>(kImagesSize);
+    for (const RomSlot& slot : kCommonSlots) {
+        if (!UnzipFile(slot.member, images.get() + slot.offset, slot.size)) {
+            writeLog("cannot load common Files\n");
+            return false;
+        }
+    }
+    writeLog("Files common loaded\n");
+
+    std::unique_ptr<PacmanMachine> machine;
+    bool loaded = false;
+    if (type == kPacmanSet) {
+        machine = std::make_unique<PacmanMachine>();
+        loaded = true;
+        for (const RomSlot& slot : kPacmanSlots) {
+            if (!UnzipFile(slot.member, images.get() + slot.offset, slot.size)) {
+                loaded = false;
+                break;
+            }
+        }
+    }
+
+    if (loaded) {
+        machine->loadProgramROM(images.get() + kProgramAt);
+        machine->loadGraphicsROM(images.get() + kTilesAt, images.get() + kSpritesAt);
+        machine->loadColorPROM(images.get() + kPalettePromAt, images.get() + kColorPromAt);
+        currentMachine = std::move(machine);
+        currentMachine->reset();
+        gameType = type;
+        writeLog("romsLoaded\n");
+    } else {
+        writeLog("rom not Loaded\n");
+    }
+    writeLog("End_loadGameROM\n");
+    return loaded;
+}
+
+bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
+    writeLog("load file '%s' from zip!\n", member);
+    unzFile archive = unzOpen(archivePath);
+    if (archive == nullptr) {
+        writeLog("Cannot open file '%s' !\n", archivePath);
+        return false;
+    }
+
+    writeLog("unzLocateFile\n");
+    if (unzLocateFile(archive, member, kIgnoreCase) != UNZ_OK) {
+        writeLog("Can not find '%s' inside the zipfile !\n", member);
+        unzCloseCurrentFile(archive);
+        unzClose(archive);
+        return false;
+    }
+
+    writeLog("unzOpenCurrentFile\n");
+    if (unzOpenCurrentFile(archive) != UNZ_OK) {
+        writeLog("Can not open '%s' inside the zipfile !\n", member);
+        unzCloseCurrentFile(archive);
+        unzClose(archive);
+        return false;
+    }
+
+    // A member longer than its slot gives only its first `size` bytes.
+    writeLog("unzReadCurrentFile\n");
+    const int read = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size));
+    if (read < 0) {
+        writeLog("Error reading %s %d!\n", member, read);
+        unzCloseCurrentFile(archive);
+        unzClose(archive);
+        return false;
+    }
+
+    // minizip checks the member's CRC only here, once the whole member has
+    // been inflated; a mismatch means the bytes read are corrupt, so the
+    // member fails like any other read error instead of counting as loaded.
+    writeLog("unzCloseCurrentFile\n");
+    const int closed = unzCloseCurrentFile(archive);
+    unzClose(archive);
+    if (closed != UNZ_OK) {
+        writeLog("Error reading %s %d!\n", member, closed);
+        return false;
+    }
+    writeLog("End_UnzipFile=true\n");
+    return true;
+}

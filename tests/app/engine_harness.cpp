@@ -1,0 +1,29 @@
+#include "tests/app/engine_harness.h"
+
+#include <stdexcept>
+
+#include "engine/platform/headless/headless.h"
+#include "engine/window.h"
+
+std::vector<uint16_t> TestGameEngine::picture() const {
+    std::vector<uint16_t> values(240 * 320);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = framebuffer ? framebuffer[i].value : 0;
+    return values;
+}
+
+EngineHarness::EngineHarness() {
+    platform::headless::resetScript();
+    platform::headless::useVirtualClock(0);
+    if (!createMainWindow(1, window_)) throw std::runtime_error("no headless window");
+    windowDC_ = platform::getWindowDC(window_);
+    font_ = platform::getStockGuiFont();
+    engine_ =
+        std::make_unique<TestGameEngine>(EngineParams{window_, windowDC_, font_, width_, height_});
+}
+
+EngineHarness::~EngineHarness() {
+    engine_.reset();
+    platform::releaseDC(windowDC_);
+    platform::releaseWindow(window_);
+}

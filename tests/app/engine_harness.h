@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/game_engine.h"
+#include "engine/platform/platform.h"
+
+// GameEngine with its state opened up for the tests.
+class TestGameEngine : public GameEngine {
+  public:
+    using GameEngine::GameEngine;
+
+    PacmanMachine* machine() const { return currentMachine.get(); }
+    int32_t type() const { return gameType; }
+    uint8_t active() const { return boIsActive; }
+    uint8_t done() const { return initDone; }
+    Input& keys() { return *input; }
+    // The FrameBuffer as raw RGB565 values.
+    std::vector<uint16_t> picture() const;
+};
+
+// A GameEngine on the headless back end, built the way the process entry
+// builds it (main window, its device context, the stock font, 240 x 320), on
+// the virtual clock so that ticks never sleep for real.
+class EngineHarness {
+  public:
+    EngineHarness();
+    ~EngineHarness();
+    EngineHarness(const EngineHarness&) = delete;
+    EngineHarness& operator=(const EngineHarness&) = delete;
+
+    TestGameEngine& engine() { return *engine_; }
+    // One engine frame: the hooks with the emulation step, then the present.
+    void tick() { engine_->tick(); }
+
+  private:
+    platform::Window window_ = nullptr;
+    platform::DeviceContext windowDC_ = nullptr;
+    platform::Font font_ = nullptr;
+    int32_t width_ = 240;
+    int32_t height_ = 320;
+    std::unique_ptr<TestGameEngine> engine_;
+};

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/input.h"
+#include "tests/app/engine_harness.h"
+#include "tests/app/temp_dir.h"
+#include "tests/app/test_rom_set.h"
+
+namespace {
+
+// Video RAM addresses where the test program stores what it read at its two
+// input ports in the frame just run.
+constexpr uint32_t kShownIn0 = 0x41CF;
+constexpr uint32_t kShownIn1 = 0x41EF;
+
+class GameEngineFrame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testrom::writeArchive());
+        ASSERT_EQ(engine.init(), 0);
+        ASSERT_NE(engine.machine(), nullptr);
+    }
+
+    std::vector<uint16_t> framebuffer() const { return engine.picture(); }
+    uint8_t inputPort(int32_t port) const {
+        uint8_t value = 0;
+        for (int32_t bit = 0; bit < 8; ++bit)
+            value |= static_cast<uint8_t>(engine.machine()->getInputBit(port * 8 + bit) << bit);
+        return value;
+    }
+
+    ScopedWorkDir dir;
+    EngineHarness harness;
+    TestGameEngine& engine = harness.engine();
+};
+
+TEST_F(GameEngineFrame, DrawsOnOddFramesOnly) {
+    engine.keys().keyDown(KEY_LEFT);
+    harness.tick();
+    EXPECT_EQ(engine.machine()->getFrameCount(), 1u);
+    EXPECT_EQ(testrom::differences(framebuffer(), testrom::expectedFramebuffer(0xFF, 0xFF)), 0u);
+
+    // Frame 2 reads Left, mapped at the end of frame 1, but does not draw.
+    harness.tick();
+    EXPECT_EQ(engine.machine()->readByte(kShownIn0), 0xFD);
+    EXPECT_EQ(testrom::differences(framebuffer(), testrom::expectedFramebuffer(0xFF, 0xFF)), 0u);
+    harness.tick();
+    EXPECT_EQ(engine.machine()->getFrameCount(), 3u);
+    EXPECT_EQ(testrom::differences(framebuffer(), testrom::expectedFramebuffer(0xFD, 0xFD)), 0u);
+}
+
+// The palette entry's bytes become RGB565 through the framebuffer's Color.
+TEST_F(GameEngineFrame, ConvertsPaletteEntriesToRgb565) {
+    harness.tick();
+    struct Probe {
+        int32_t x, y;
+        uint16_t expected;
+        const char* what;
+    };
+    const std::vector<Probe> probes = {
+        {219, 272, 0xF800, "tile 18h lit, upper half: red 255"},
+        {216, 272, 0x07E0, "tile 18h dark: green 255"},
+        {219, 276, 0x001B, "tile 18h lit, lower half: blue 222"},
+        {175, 145, 0xFFFB, "sprite pixel 1 in set 2: 255, 255, 222"},
+        {174, 145, 0x07E0, "sprite pixel 0 is transparent"},
+        {223, 287, 0x001B, "bottom-right pixel of the board's picture"},
+        {222, 287, 0x07E0, "its left neighbour"},
+        {224, 287, 0x0000, "columns 224-239 stay black"},
+        {223, 288, 0x0000, "rows 288-319 stay black"},
+    };
+    const std::vector<uint16_t> fb = framebuffer();
+    for (const Probe& p : probes)
+        EXPECT_EQ(fb[p.x + p.y * 240], p.expected) << p.what;
+    EXPECT_EQ(fb[69103], 0x001B) << "(223, 287) is element 223 + 287 x 240";
+}
+
+TEST_F(GameEngineFrame, KeyPressedInAFrameReachesTheBoardAfterItsEmulation) {
+    engine.keys().keyDown(KEY_LEFT);
+    harness.tick();
+    EXPECT_EQ(engine.machine()->readByte(kShownIn0), 0xFF) << "the frame ran before the mapping";
+    EXPECT_EQ(engine.machine()->getInputBit(1), 0);
+    EXPECT_EQ(engine.machine()->getInputBit(9), 0);
+    harness.tick();
+    EXPECT_EQ(engine.machine()->readByte(kShownIn0), 0xFD) << "the next frame sees it";
+    EXPECT_EQ(engine.machine()->readByte(kShownIn1), 0xFD);
+
+    engine.keys().keyUp(KEY_LEFT);
+    harness.tick();
+    EXPECT_EQ(engine.machine()->getInputBit(1), 1);
+    EXPECT_EQ(engine.machine()->getInputBit(9), 1);
+}
+
+TEST_F(GameEngineFrame, EachKeyDrivesItsInputBits) {
+    struct Wiring {
+        int32_t key;
+        uint8_t in0, in1; // ports with the key held
+    };
+    // Space needs the coin gate open, which the test program does at once.
+    const std::vector<Wiring> wiring = {
+        {KEY_SPACE, 0x7F, 0xFF}, {KEY_ESCAPE, 0xFF, 0xDF}, {KEY_LEFT, 0xFD, 0xFD},
+        {KEY_RIGHT, 0xFB, 0xFB}, {KEY_UP, 0xFE, 0xFE},     {KEY_DOWN, 0xF7, 0xF7},
+    };
+    for (const Wiring& w : wiring) {
+        SCOPED_TRACE(w.key);
+        engine.keys().keyDown(w.key);
+        harness.tick();
+        EXPECT_EQ(inputPort(0), w.in0);
+        EXPECT_EQ(inputPort(1), w.in1);
+        engine.keys().keyUp(w.key);
+        harness.tick();
+        EXPECT_EQ(inputPort(0), 0xFF);
+        EXPECT_EQ(inputPort(1), 0xFF);
+    }
+    // Keys the board does not read leave the ports alone.
+    engine.keys().keyDown(KEY_ENTER);
+    harness.tick();
+    EXPECT_EQ(inputPort(0), 0xFF);
+    EXPECT_EQ(inputPort(1), 0xFF);
+}
+
+TEST_F(GameEngineFrame, InactiveLogsOneLinePerFrameAndChangesNothing) {
+    harness.tick();
+    engine.setActive(false);
+    const std::vector<uint16_t> before = framebuffer();
+    dir.enableLog();
+    engine.keys().keyDown(KEY_LEFT);
+    for (int i = 0; i < 3; ++i)
+        harness.tick();
+    EXPECT_EQ(dir.logLines(), std::vector<std::string>(3, "boIsActive is false\n"));
+    EXPECT_EQ(engine.machine()->getFrameCount(), 1u);
+    EXPECT_EQ(engine.machine()->getInputBit(1), 1);
+    EXPECT_EQ(testrom::differences(framebuffer(), before), 0u);
+}
+
+TEST(GameEngineFrameWithoutSet, ActiveWithoutABoardDoesNothing) {
+    ScopedWorkDir dir;
+    EngineHarness harness;
+    TestGameEngine& engine = harness.engine();
+    ASSERT_EQ(engine.init(), 0);
+    ASSERT_EQ(engine.machine(), nullptr);
+    ASSERT_EQ(engine.active(), 1);
+    dir.enableLog();
+    engine.keys().keyDown(KEY_LEFT);
+    for (int i = 0; i < 3; ++i)
+        harness.tick();
+    EXPECT_TRUE(dir.logLines().empty());
+    EXPECT_EQ(testrom::differences(engine.picture(), std::vector<uint16_t>(240 * 320, 0)), 0u);
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "tests/app/engine_harness.h"
+#include "tests/app/temp_dir.h"
+#include "tests/app/test_rom_set.h"
+#include "tests/app/zip_surgery.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines operator+(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The log of one member read from start to finish.
+Lines unzipped(const std::string& member) {
+    return {"load file '" + member + "' from zip!\n",
+            "unzLocateFile\n",
+            "unzOpenCurrentFile\n",
+            "unzReadCurrentFile\n",
+            "unzCloseCurrentFile\n",
+            "End_UnzipFile=true\n"};
+}
+
+Lines notFound(const std::string& member) {
+    return {"load file '" + member + "' from zip!\n", "unzLocateFile\n",
+            "Can not find '" + member + "' inside the zipfile !\n"};
+}
+
+Lines noArchive(const std::string& member) {
+    return {"load file '" + member + "' from zip!\n", "Cannot open file 'PUCKMAN.PAC' !\n"};
+}
+
+// The damaged member inflates, but its check fails when it is closed.
+Lines badCrc(const std::string& member) {
+    return {"load file '" + member + "' from zip!\n",
+            "unzLocateFile\n",
+            "unzOpenCurrentFile\n",
+            "unzReadCurrentFile\n",
+            "unzCloseCurrentFile\n",
+            "Error reading " + member + " -105!\n"};
+}
+
+const Lines kCommon =
+    unzipped("82s126.4a") + unzipped("82s123.7f") + Lines{"Files common loaded\n"};
+const Lines kProgram = unzipped("namcopac.6e") + unzipped("namcopac.6f") + unzipped("namcopac.6h") +
+                       unzipped("namcopac.6j");
+const Lines kBegin = {"Start_GameEngineInit\n", "loadGame\n", "Start_loadGameROM\n",
+                      "Filepath 'PUCKMAN.PAC'\n"};
+const Lines kLoaded = {"romsLoaded\n", "End_loadGameROM\n", "setActive\n", "End_GameEngineInit\n"};
+const Lines kNotLoaded = {"rom not Loaded\n", "End_loadGameROM\n", "Game ROMs not found!\n",
+                          "End_GameEngineInit\n"};
+const Lines kNoCommon = {"cannot load common Files\n", "Game ROMs not found!\n",
+                         "End_GameEngineInit\n"};
+
+const Lines kGoodLog =
+    kBegin + kCommon + kProgram + unzipped("pacman.5e") + unzipped("pacman.5f") + kLoaded;
+
+std::vector<PacMember> inCapitals() {
+    std::vector<PacMember> set = testrom::members();
+    for (PacMember& m : set)
+        std::transform(m.name.begin(), m.name.end(), m.name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return set;
+}
+
+std::vector<PacMember> withLongTiles() {
+    std::vector<uint8_t> tiles = testrom::members()[6].data;
+    tiles.resize(8192, 0xFF); // the second half would show as solid tiles if it were used
+    return testrom::replaced("pacman.5e", tiles);
+}
+
+enum class Archive { Written, Absent, Garbage, BadCrc, Truncated, Scrambled };
+
+struct StartupCase {
+    const char* what;
+    std::vector<PacMember> members;
+    Archive archive;
+    const char* damaged; // member hurt by zip surgery
+    Lines log;
+    bool loads;
+};
+
+std::vector<StartupCase> startupCases() {
+    return {
+        {"good archive", testrom::members(), Archive::Written, "", kGoodLog, true},
+        {"member names in capitals", inCapitals(), Archive::Written, "", kGoodLog, true},
+        {"8192-byte pacman.5e", withLongTiles(), Archive::Written, "", kGoodLog, true},
+        {"short namcopac.6j", testrom::replaced("namcopac.6j", std::vector<uint8_t>(100, 0)),
+         Archive::Written, "", kGoodLog, true},
+        {"pacman.5f absent", testrom::without("pacman.5f"), Archive::Written, "",
+         kBegin + kCommon + kProgram + unzipped("pacman.5e") + notFound("pacman.5f") + kNotLoaded,
+         false},
+        {"palette PROM absent", testrom::without("82s123.7f"), Archive::Written, "",
+         kBegin + unzipped("82s126.4a") + notFound("82s123.7f") + kNoCommon, false},
+        {"no archive", {}, Archive::Absent, "", kBegin + noArchive("82s126.4a") + kNoCommon, false},
+        {"not a zip at all",
+         {},
+         Archive::Garbage,
+         "",
+         kBegin + noArchive("82s126.4a") + kNoCommon,
+         false},
+        {"CRC of namcopac.6f wrong", testrom::members(), Archive::BadCrc, "namcopac.6f",
+         kBegin + kCommon + unzipped("namcopac.6e") + badCrc("namcopac.6f") + kNotLoaded, false},
+        {"CRC of colour PROM wrong", testrom::members(), Archive::BadCrc, "82s126.4a",
+         kBegin + badCrc("82s126.4a") + kNoCommon, false},
+    };
+}
+
+void writeCase(const StartupCase& c) {
+    switch (c.archive) {
+    case Archive::Absent: return;
+    case Archive::Garbage: {
+        std::FILE* f = std::fopen("PUCKMAN.PAC", "wb");
+        ASSERT_NE(f, nullptr);
+        const char junk[] = "PK\x03\x04 this is not an archive, only its first bytes look like one";
+        std::fwrite(junk, 1, sizeof junk, f);
+        std::fclose(f);
+        return;
+    }
+    default: break;
+    }
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", c.members));
+    if (c.archive == Archive::Written) return;
+    std::vector<uint8_t> zip = readFileBytes("PUCKMAN.PAC");
+    bool hurt = false;
+    if (c.archive == Archive::BadCrc) hurt = zipsurgery::corruptCrc(zip, c.damaged);
+    if (c.archive == Archive::Truncated) hurt = zipsurgery::truncateCompressed(zip, c.damaged);
+    if (c.archive == Archive::Scrambled) hurt = zipsurgery::scrambleData(zip, c.damaged);
+    ASSERT_TRUE(hurt) << c.damaged;
+    std::FILE* f = std::fopen("PUCKMAN.PAC", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(zip.data(), 1, zip.size(), f);
+    std::fclose(f);
+}
+
+bool allBlack(const TestGameEngine& engine) {
+    return engine.picture() == std::vector<uint16_t>(240 * 320, 0);
+}
+
+TEST(GameEngineStartup, LogsEveryStepAndLoadsOnlyAWholeSet) {
+    for (const StartupCase& c : startupCases()) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        dir.enableLog();
+        writeCase(c);
+        EngineHarness harness;
+        TestGameEngine& engine = harness.engine();
+        EXPECT_EQ(engine.init(), 0);
+        EXPECT_EQ(dir.logLines(), c.log);
+        EXPECT_EQ(engine.machine() != nullptr, c.loads);
+        EXPECT_EQ(engine.type(), c.loads ? 2 : 0);
+        EXPECT_EQ(engine.done(), 1);
+        EXPECT_EQ(engine.active(), 1); // start-up never switches the emulation off
+
+        // A whole set shows its picture after the first frame; anything less
+        // leaves the window black.
+        harness.tick();
+        if (c.loads) {
+            EXPECT_EQ(
+                testrom::differences(engine.picture(), testrom::expectedFramebuffer(0xFF, 0xFF)),
+                0u);
+        } else {
+            EXPECT_TRUE(allBlack(engine));
+        }
+    }
+}
+
+// Where the inflater gives up depends on the bytes, so only the shape of the
+// read error is fixed: the member's name and a negative code.
+TEST(GameEngineStartup, DamagedDataFailsTheMemberWithAReadError) {
+    const std::vector<std::pair<Archive, const char*>> damage = {
+        {Archive::Truncated, "pacman.5e"},
+        {Archive::Scrambled, "pacman.5e"},
+        {Archive::Truncated, "82s126.4a"},
+    };
+    for (const auto& [kind, member] : damage) {
+        SCOPED_TRACE(member);
+        ScopedWorkDir dir;
+        dir.enableLog();
+        writeCase({"damaged", testrom::members(), kind, member, {}, false});
+        EngineHarness harness;
+        TestGameEngine& engine = harness.engine();
+        EXPECT_EQ(engine.init(), 0);
+        EXPECT_EQ(engine.machine(), nullptr);
+        const Lines log = dir.logLines();
+        const std::string prefix = std::string("Error reading ") + member + " -";
+        const auto error = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
+            return line.rfind(prefix, 0) == 0;
+        });
+        ASSERT_NE(error, log.end());
+        EXPECT_EQ(error->substr(error->size() - 2), "!\n");
+        const bool common = std::string(member).rfind("82s", 0) == 0;
+        EXPECT_EQ(*(error + 1), common ? "cannot load common Files\n" : "rom not Loaded\n");
+        EXPECT_EQ(log.back(), "End_GameEngineInit\n");
+        harness.tick();
+        EXPECT_TRUE(allBlack(engine));
+    }
+}
+
+TEST(GameEngineStartup, OtherSetTypesReadOnlyTheProms) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    EngineHarness harness;
+    TestGameEngine& engine = harness.engine();
+    ASSERT_EQ(engine.init(), 0);
+    PacmanMachine* const loaded = engine.machine();
+    ASSERT_NE(loaded, nullptr);
+
+    const Lines kOtherTypeLog = Lines{"Start_loadGameROM\n", "Filepath 'PUCKMAN.PAC'\n"} + kCommon +
+                                Lines{"rom not Loaded\n", "End_loadGameROM\n"};
+    dir.enableLog();
+    for (const int32_t type : {0, 1, 3, -2}) {
+        dir.clearLog();
+        EXPECT_FALSE(engine.loadGameROM(type)) << type;
+        EXPECT_EQ(dir.logLines(), kOtherTypeLog);
+        EXPECT_EQ(engine.machine(), loaded) << "the loaded board stays";
+        EXPECT_EQ(engine.type(), 2);
+    }
+}
+
+TEST(GameEngineStartup, AFailedReloadKeepsTheBoardAndASuccessfulOneReplacesIt) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    EngineHarness harness;
+    TestGameEngine& engine = harness.engine();
+    ASSERT_EQ(engine.init(), 0);
+    PacmanMachine* const first = engine.machine();
+
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::without("namcopac.6h")));
+    EXPECT_FALSE(engine.loadGameROM(2));
+    EXPECT_EQ(engine.machine(), first);
+
+    ASSERT_TRUE(testrom::writeArchive());
+    EXPECT_TRUE(engine.loadGameROM(2));
+    ASSERT_NE(engine.machine(), nullptr);
+    EXPECT_EQ(engine.machine()->getFrameCount(), 0u) << "the new board starts reset";
+}
+
+TEST(GameEngineStartup, SetActiveIsGatedUntilASetIsLoadedAndStartUpIsDone) {
+    ScopedWorkDir dir;
+    dir.enableLog();
+    {
+        // No set loaded: the switch refuses even after start-up.
+        EngineHarness harness;
+        TestGameEngine& engine = harness.engine();
+        ASSERT_EQ(engine.init(), 0);
+        dir.clearLog();
+        engine.setActive(false);
+        EXPECT_EQ(engine.active(), 1);
+        EXPECT_EQ(dir.logLines(), Lines{"setActive\n"});
+    }
+    ASSERT_TRUE(testrom::writeArchive());
+    {
+        // Before start-up has finished, a loaded set does not open the gate.
+        EngineHarness harness;
+        TestGameEngine& engine = harness.engine();
+        ASSERT_TRUE(engine.loadGameROM(2));
+        engine.setActive(false);
+        EXPECT_EQ(engine.active(), 1);
+    }
+    {
+        EngineHarness harness;
+        TestGameEngine& engine = harness.engine();
+        ASSERT_EQ(engine.init(), 0);
+        dir.clearLog();
+        engine.setActive(false);
+        EXPECT_EQ(engine.active(), 0);
+        engine.setActive(false);
+        engine.setActive(true);
+        EXPECT_EQ(engine.active(), 1);
+        engine.setActive(true);
+        EXPECT_EQ(dir.logLines(), (Lines{"setActive\n", "setActive\n", "setActive\n",
+                                         "set boIsActive = active (true)\n", "setActive\n"}));
+    }
+}
+
+} // namespace
