@@ -1,0 +1,100 @@
+#include "instruction_case.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "test_machine.h"
+#include "z80/z80.h"
+
+namespace {
+
+constexpr uint16_t kCodeAddress = 0x1000;
+
+void setReg(Z80& z, Reg r, uint32_t v) {
+    const auto byte = static_cast<uint8_t>(v);
+    switch (r) {
+    case Reg::A: z.A = byte; break;
+    case Reg::F: z.F = byte; break;
+    case Reg::B: z.B = byte; break;
+    case Reg::C: z.C = byte; break;
+    case Reg::D: z.D = byte; break;
+    case Reg::E: z.E = byte; break;
+    case Reg::H: z.H = byte; break;
+    case Reg::L: z.L = byte; break;
+    case Reg::A2: z.altA = byte; break;
+    case Reg::F2: z.altF = byte; break;
+    case Reg::B2: z.altB = byte; break;
+    case Reg::C2: z.altC = byte; break;
+    case Reg::D2: z.altD = byte; break;
+    case Reg::E2: z.altE = byte; break;
+    case Reg::H2: z.altH = byte; break;
+    case Reg::L2: z.altL = byte; break;
+    case Reg::BC: z.setBC(v); break;
+    case Reg::DE: z.setDE(v); break;
+    case Reg::HL: z.setHL(v); break;
+    case Reg::IX: z.IX = v; break;
+    case Reg::IY: z.IY = v; break;
+    case Reg::SP: z.SP = v; break;
+    case Reg::PC: z.PC = v; break;
+    case Reg::I: z.I = byte; break;
+    case Reg::R: z.R = byte; break;
+    case Reg::State: z.interruptState = v; break;
+    }
+}
+
+// The whole visible state as byte registers and words, so that pair
+// expectations and byte expectations compare alike.
+std::map<std::string, uint32_t> snapshot(const Z80& z) {
+    return {{"A", z.A},     {"F", z.F},
+            {"B", z.B},     {"C", z.C},
+            {"D", z.D},     {"E", z.E},
+            {"H", z.H},     {"L", z.L},
+            {"A'", z.altA}, {"F'", z.altF},
+            {"B'", z.altB}, {"C'", z.altC},
+            {"D'", z.altD}, {"E'", z.altE},
+            {"H'", z.altH}, {"L'", z.altL},
+            {"IX", z.IX},   {"IY", z.IY},
+            {"SP", z.SP},   {"PC", z.PC},
+            {"I", z.I},     {"state", z.interruptState}};
+}
+
+} // namespace
+
+void runInstructionCase(const InstructionCase& c) {
+    TestMachine machine;
+    Z80 cpu(machine);
+    cpu.PC = kCodeAddress;
+    for (const RegValue& rv : c.before)
+        setReg(cpu, rv.reg, rv.value);
+    for (const MemValue& mv : c.memoryBefore)
+        machine.memory[mv.address] = mv.value;
+    machine.poke(cpu.PC, c.code);
+    machine.portValue = c.portValue;
+
+    // What the state must be: the start, with the named changes.
+    Z80 expected(machine);
+    expected.PC = (cpu.PC + c.code.size()) & 0xFFFF;
+    for (const RegValue& rv : c.before)
+        if (rv.reg != Reg::PC) setReg(expected, rv.reg, rv.value);
+    for (const RegValue& rv : c.after)
+        setReg(expected, rv.reg, rv.value);
+    std::array<uint8_t, 65536> expectedMemory = machine.memory;
+    for (const MemValue& mv : c.memoryAfter)
+        expectedMemory[mv.address] = mv.value;
+
+    machine.events.clear();
+    for (uint32_t i = 0; i < c.steps; ++i)
+        cpu.step();
+
+    EXPECT_EQ(cpu.cycles, c.tstates) << "T-states";
+    const auto got = snapshot(cpu);
+    const auto want = snapshot(expected);
+    for (const auto& [name, value] : want) {
+        EXPECT_EQ(got.at(name), value) << "register " << name << " (hex " << std::hex
+                                       << got.at(name) << " vs " << value << ")";
+    }
+    for (uint32_t a = 0; a < 65536; ++a) {
+        EXPECT_EQ(machine.memory[a], expectedMemory[a]) << "memory at 0x" << std::hex << a;
+    }
+}

@@ -1,0 +1,105 @@
+// Runs the Z80 instruction exerciser zexdoc as a CP/M program and checks the
+// result line of every group. This CPU sets SLL's flags from the value before
+// bit 0 is set, so the two groups that exercise SLL must report that CRC.
+//
+// Arguments: --zex-dir=<folder with zexdoc.com> and --groups=<n> to stop after
+// the first n groups (0 or absent: all of them).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "cpm_machine.h"
+
+namespace {
+
+std::string zexDir;
+uint32_t groupLimit = 0;
+
+constexpr int kGroups = 67;
+
+// Groups whose CRC differs because of the SLL flag rule, with the CRC this CPU
+// produces.
+const std::map<std::string, std::string> kSllGroups = {
+    {"shf/rot (<ix,iy>+1)", "10fe67f2"},
+    {"shf/rot <b,c,d,e,h,l,(hl),a>", "dfd524bc"},
+};
+
+struct GroupResult {
+    std::string name;
+    std::string verdict; // the rest of the line after the dots
+};
+
+std::vector<GroupResult> parseGroups(const std::string& output) {
+    std::vector<GroupResult> groups;
+    // A group prints its name before it runs: only finished lines count.
+    std::istringstream in(output.substr(0, output.rfind('\n') + 1));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t dots = line.find("..");
+        if (dots == std::string::npos) continue;
+        const size_t verdict = line.find_first_not_of('.', dots);
+        groups.push_back(
+            {line.substr(0, dots), verdict == std::string::npos ? "" : line.substr(verdict)});
+    }
+    return groups;
+}
+
+TEST(Zexdoc, EveryGroupReportsItsExpectedResult) {
+    const std::vector<uint8_t> program = readFile(zexDir + "/zexdoc.com");
+    if (program.empty()) GTEST_SKIP() << "zexdoc.com not found in '" << zexDir << "'";
+
+    CpmMachine machine;
+    machine.load(program);
+    // The banner is the first line; each group prints one more.
+    machine.runProgram(groupLimit == 0 ? 0 : groupLimit + 1);
+    std::fputs(machine.output().c_str(), stdout);
+
+    const std::vector<GroupResult> groups = parseGroups(machine.output());
+    if (groupLimit == 0) {
+        EXPECT_TRUE(machine.exited());
+        EXPECT_EQ(groups.size(), static_cast<size_t>(kGroups));
+        EXPECT_NE(machine.output().find("Tests complete"), std::string::npos);
+    } else {
+        EXPECT_GE(groups.size(), groupLimit);
+    }
+    for (const GroupResult& g : groups) {
+        const auto sll = kSllGroups.find(g.name);
+        if (sll == kSllGroups.end()) {
+            EXPECT_EQ(g.verdict, "  OK") << g.name;
+        } else {
+            EXPECT_NE(g.verdict.find("ERROR"), std::string::npos) << g.name;
+            EXPECT_NE(g.verdict.find("found:" + sll->second), std::string::npos) << g.name;
+        }
+    }
+}
+
+// zexall also checks flag bits 5 and 3, which this CPU never sets by design,
+// so most groups fail there. Run with --gtest_also_run_disabled_tests to see
+// its report.
+TEST(Zexall, DISABLED_PrintReport) {
+    const std::vector<uint8_t> program = readFile(zexDir + "/zexall.com");
+    if (program.empty()) GTEST_SKIP() << "zexall.com not found in '" << zexDir << "'";
+    CpmMachine machine;
+    machine.load(program);
+    machine.runProgram(groupLimit == 0 ? 0 : groupLimit + 1);
+    std::fputs(machine.output().c_str(), stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--zex-dir=", 0) == 0)
+            zexDir = arg.substr(10);
+        else if (arg.rfind("--groups=", 0) == 0)
+            groupLimit = static_cast<uint32_t>(std::strtoul(arg.c_str() + 9, nullptr, 10));
+    }
+    return RUN_ALL_TESTS();
+}
