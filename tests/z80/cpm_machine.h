@@ -26,6 +26,7 @@ class CpmMachine : public Machine {
     void writeByte(uint32_t address, uint8_t value) override { memory[address & 0xFFFF] = value; }
     void writePort(int32_t port, uint8_t value) override;
 
+    Z80& processor() { return cpu; }
     bool exited() const { return (cpu.interruptState & Z80::kHalted) != 0; }
     const std::string& output() const { return printed; }
 
