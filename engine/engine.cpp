@@ -1,0 +1,74 @@
+#include "engine/engine.h"
+
+#include "engine/timer.h"
+
+Engine::Engine(const EngineParams& params) {
+    running = 0;
+    draw2d = std::make_unique<Draw2D>();
+    input = std::make_unique<Input>();
+    audio = std::make_unique<AudioPlayer>(params.window);
+    audio->setMasterVolume(255);
+    display =
+        createDisplay(params.window, params.windowDC, params.font, params.width, params.height);
+    lastFrameTime = getTimeMicros();
+    draw2d->setSize(params.width, params.height);
+    draw2d->setPixels(display->getDisplayPixels());
+}
+
+Engine::~Engine() {
+    draw2d.reset();
+    input.reset();
+    audio.reset();
+    display.reset();
+}
+
+void Engine::start() {
+    if (running) return;
+    display->beginDisplay();
+    running = 1;
+    input->clearInput();
+}
+
+void Engine::stop() {
+    if (!running) return;
+    display->endDisplay();
+    audio->stopHook();
+    running = 0;
+}
+
+void Engine::resume() {
+    draw2d->setPixels(display->getDisplayPixels());
+    display->beginDisplay();
+    running = 1;
+    audio->startHook();
+}
+
+void Engine::setFps(int32_t n) {
+    if (n <= 0) return;
+    fps = n;
+    framePeriod = 1000000 / n;
+}
+
+// Waits out the rest of the frame period. The difference of two wrapping
+// timer readings is read as signed, so a wrap looks like any other interval;
+// an overrun (or a clock that went backwards) waits nothing and is not made
+// up later. The period restarts after the wait, so the hooks' time counts
+// against the next frame.
+void Engine::pace() {
+    const uint32_t now = getTimeMicros();
+    const int32_t elapsed = static_cast<int32_t>(now - lastFrameTime);
+    if (elapsed >= 0 && elapsed < framePeriod)
+        sleepMicros(static_cast<uint32_t>(framePeriod - elapsed));
+    lastFrameTime = getTimeMicros();
+}
+
+void Engine::tick() {
+    pace();
+    beginFrame();
+    preUpdate();
+    update();
+    postUpdate();
+    display->present();
+    endFrame();
+    input->endInputFrame();
+}

@@ -1,0 +1,51 @@
+#include "engine/entry.h"
+
+#include <memory>
+
+#include "engine/window.h"
+
+Engine* gApplication = nullptr;
+
+namespace {
+constexpr int32_t kShowNormal = 1;
+constexpr int kInitFailedExitCode = 1;
+} // namespace
+
+int runEngine(EngineFactory create) {
+    platform::Window window = nullptr;
+    if (!createMainWindow(kShowNormal, window)) return 0;
+    const platform::UniqueWindow windowOwner(window);
+    platform::DeviceContext windowDC = platform::getWindowDC(window);
+    const platform::UniqueDC windowDCOwner(windowDC);
+    platform::Font font = platform::getStockGuiFont();
+    int32_t width = kWindowWidth;
+    int32_t height = kWindowHeight;
+    const EngineParams params{window, windowDC, font, width, height};
+
+    std::unique_ptr<Engine> application(create != nullptr ? create(params) : nullptr);
+    gApplication = application.get();
+    int exitCode = kInitFailedExitCode;
+    if (application != nullptr && application->init() != 0) {
+        application.reset();
+        gApplication = nullptr;
+    }
+    if (application != nullptr) {
+        application->start();
+        platform::Message message;
+        for (;;) {
+            if (platform::peekMessage(message)) {
+                platform::translateMessage(message);
+                platform::dispatchMessage(message);
+                if (message.kind == platform::MessageKind::Quit) {
+                    exitCode = static_cast<int>(message.wParam);
+                    break;
+                }
+            }
+            application->tick();
+        }
+        application->stop();
+        application.reset();
+        gApplication = nullptr;
+    }
+    return exitCode;
+}

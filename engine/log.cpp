@@ -1,0 +1,73 @@
+#include "engine/log.h"
+
+#include <cstring>
+
+#include "engine/file.h"
+#include "engine/platform/platform.h"
+
+namespace {
+
+constexpr const char* kLogName = "log.kuvlog";
+
+// directory + "/" + name into a buffer of the given capacity; false (and
+// nothing written past the buffer) when it does not fit.
+bool joinPath(char* out, size_t capacity, const char* directory, const char* name) {
+    const size_t directoryLength = std::strlen(directory);
+    const size_t nameLength = std::strlen(name);
+    const bool slash = directoryLength == 0 || directory[directoryLength - 1] != '/';
+    const size_t total = directoryLength + (slash ? 1 : 0) + nameLength;
+    if (total >= capacity) return false;
+    std::memcpy(out, directory, directoryLength);
+    size_t at = directoryLength;
+    if (slash) out[at++] = '/';
+    std::memcpy(out + at, name, nameLength + 1);
+    return true;
+}
+
+} // namespace
+
+bool searchTree(const char* directory, const char* name, char* result) {
+    if (directory == nullptr || name == nullptr || result == nullptr) return false;
+    const platform::UniqueDirectory listing(platform::openDirectory(directory));
+    if (listing == nullptr) return false;
+    platform::DirectoryEntry entry;
+    while (platform::nextEntry(listing.get(), entry)) {
+        if (entry.kind == platform::EntryKind::Directory) {
+            if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
+            // A subdirectory whose path does not fit is passed over.
+            char path[kSearchPathSize];
+            if (joinPath(path, sizeof path, directory, entry.name) &&
+                searchTree(path, name, result))
+                return true;
+        } else if (entry.kind == platform::EntryKind::File && std::strcmp(entry.name, name) == 0) {
+            // The result buffer may hold the sought name itself: build the
+            // path aside and copy it only when it fits the 256 bytes.
+            char path[kSearchPathSize];
+            if (joinPath(path, kNameBufferSize, directory, name)) {
+                std::memcpy(result, path, std::strlen(path) + 1);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+char* locateFile(char* nameBuffer) {
+    char directory[kNameBufferSize];
+    if (platform::getCurrentDirectory(directory, sizeof directory))
+        searchTree(directory, nameBuffer, nameBuffer);
+    return nameBuffer;
+}
+
+void writeLog(const char* format, ...) {
+    char name[kNameBufferSize];
+    std::strcpy(name, kLogName);
+    locateFile(name);
+    std::unique_ptr<FileHandle> log = fileOpen(name, "a");
+    if (log == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    filePrintV(*log, format, arguments);
+    va_end(arguments);
+    fileClose(std::move(log));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the shared part of the platform layer (device contexts, bitmaps,
+// blits, window classes, the posted-message queue) needs from the linked back
+// end, and what the back ends take from the shared part. Not for the engine.
+
+#include <cstdint>
+
+#include "engine/platform/platform.h"
+
+namespace platform {
+
+// A 32-bit pixel surface, top row first; pitch in pixels.
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0;
+};
+
+namespace backend {
+// The client area of a window as pixels; empty when it cannot be drawn.
+PixelTarget windowPixels(WindowObject* window);
+// A blit is about to copy this image into the window.
+void imageBlitted(WindowObject* window, const void* bits, const BitmapInfo& info);
+// A blit has changed the window's pixels.
+void windowDrawn(WindowObject* window);
+// The procedure of the window's class; null once the window is destroyed.
+WindowProc procedureOf(WindowObject* window);
+} // namespace backend
+
+namespace shared {
+// The procedure registered for a class name, or null.
+WindowProc findWindowClass(const char* className);
+// Takes the quit message or the oldest posted message.
+bool takePosted(Message& message);
+// Appends to the posted queue; false when it is full.
+bool postMessage(const Message& message);
+void resetQueue();
+} // namespace shared
+
+} // namespace platform

@@ -1,0 +1,308 @@
+#include "engine/platform/headless/headless.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/backend.h"
+
+// The scripted back end: windows exist only in memory, with a frame like a
+// desktop window's so that client-area fitting has something to fit; the
+// queue is fed from the script; the clock is virtual or real.
+
+struct platform::WindowObject {
+    WindowProc procedure = nullptr;
+    bool destroyed = false;
+    Rect outer;                   // screen coordinates
+    std::vector<uint32_t> client; // top row first
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+};
+
+struct platform::AudioDeviceObject {
+    WaveFormat format;
+};
+
+namespace platform {
+namespace {
+
+// The frame the window manager would draw around the client area.
+constexpr int32_t kFrameLeft = 8;
+constexpr int32_t kFrameRight = 8;
+constexpr int32_t kFrameTop = 31;
+constexpr int32_t kFrameBottom = 8;
+
+struct ScriptedMessage {
+    uint32_t beforeTick;
+    MessageKind kind;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+struct State {
+    std::vector<ScriptedMessage> script; // sorted by tick, stable
+    size_t nextScripted = 0;
+    uint32_t passes = 0;
+    bool closeScheduled = false;
+    uint32_t closeAfter = 0;
+    bool virtualClock = true;
+    uint32_t virtualMs = 0;
+    headless::SleepStats sleeps{};
+    std::vector<uint32_t> presented;
+    int32_t presentedWidth = 0;
+    int32_t presentedHeight = 0;
+    uint32_t presents = 0;
+    bool audioAvailable = true;
+    int32_t openAudioDevices = 0;
+    bool windowCreationFails = false;
+    WindowObject* mainWindow = nullptr;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const std::chrono::steady_clock::time_point& realEpoch() {
+    static const auto epoch = std::chrono::steady_clock::now();
+    return epoch;
+}
+
+void resizeClient(WindowObject* window) {
+    const Rect& r = window->outer;
+    window->clientWidth = std::max(0, r.right - r.left - kFrameLeft - kFrameRight);
+    window->clientHeight = std::max(0, r.bottom - r.top - kFrameTop - kFrameBottom);
+    window->client.assign(static_cast<size_t>(window->clientWidth) * window->clientHeight, 0);
+}
+
+intptr_t packPoint(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(y) & 0xFFFF) << 16 |
+                                 (static_cast<uint32_t>(x) & 0xFFFF));
+}
+
+void schedule(uint32_t beforeTick, MessageKind kind, uintptr_t wParam, intptr_t lParam) {
+    auto& script = state().script;
+    const auto at = std::upper_bound(
+        script.begin(), script.end(), beforeTick,
+        [](uint32_t tick, const ScriptedMessage& m) { return tick < m.beforeTick; });
+    script.insert(at, {beforeTick, kind, wParam, lParam});
+}
+
+} // namespace
+
+// ---- Back-end hooks ------------------------------------------------------
+
+PixelTarget backend::windowPixels(WindowObject* window) {
+    if (window == nullptr || window->destroyed || window->client.empty()) return {};
+    return {window->client.data(), window->clientWidth, window->clientHeight, window->clientWidth};
+}
+
+void backend::imageBlitted(WindowObject* window, const void* bits, const BitmapInfo& info) {
+    if (window == nullptr || window->destroyed) return;
+    State& s = state();
+    const int32_t height = info.height < 0 ? -info.height : info.height;
+    const size_t count = static_cast<size_t>(info.width) * height;
+    const auto* words = static_cast<const uint32_t*>(bits);
+    s.presented.assign(words, words + count); // reuses its storage from the second frame on
+    s.presentedWidth = info.width;
+    s.presentedHeight = height;
+    ++s.presents;
+}
+
+void backend::windowDrawn(WindowObject*) {}
+
+WindowProc backend::procedureOf(WindowObject* window) {
+    return window != nullptr && !window->destroyed ? window->procedure : nullptr;
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+Window createWindow(const char* className, const char*, int32_t x, int32_t y, int32_t width,
+                    int32_t height) {
+    const WindowProc procedure = shared::findWindowClass(className);
+    if (procedure == nullptr || state().windowCreationFails) return nullptr;
+    auto* window = new WindowObject;
+    window->procedure = procedure;
+    window->outer = {x, y, x + width, y + height};
+    resizeClient(window);
+    state().mainWindow = window;
+    return window;
+}
+
+void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool) {
+    if (window == nullptr || window->destroyed) return;
+    window->outer = {x, y, x + width, y + height};
+    resizeClient(window);
+}
+
+void showWindow(Window, int32_t) {}
+void updateWindow(Window) {}
+void showCursor(bool) {}
+void setArrowCursor() {}
+
+bool getClientRect(Window window, Rect& rect) {
+    if (window == nullptr || window->destroyed) return false;
+    rect = {0, 0, window->clientWidth, window->clientHeight};
+    return true;
+}
+
+bool getWindowRect(Window window, Rect& rect) {
+    if (window == nullptr || window->destroyed) return false;
+    rect = window->outer;
+    return true;
+}
+
+void destroyWindow(Window window) {
+    if (window == nullptr || window->destroyed) return;
+    window->destroyed = true; // a second destroy from inside the procedure does nothing
+    window->procedure(window, MessageKind::Destroy, 0, 0);
+    window->client.clear();
+}
+
+void releaseWindow(Window window) {
+    if (window == nullptr) return;
+    destroyWindow(window);
+    if (state().mainWindow == window) state().mainWindow = nullptr;
+    delete window;
+}
+
+// ---- Messages ---------------------------------------------------------------
+
+bool peekMessage(Message& message) {
+    State& s = state();
+    const uint32_t pass = ++s.passes;
+    if (s.closeScheduled && pass == s.closeAfter + 1 && s.mainWindow != nullptr)
+        destroyWindow(s.mainWindow);
+    for (; s.nextScripted < s.script.size() && s.script[s.nextScripted].beforeTick <= pass;
+         ++s.nextScripted) {
+        const ScriptedMessage& m = s.script[s.nextScripted];
+        shared::postMessage({s.mainWindow, m.kind, m.wParam, m.lParam});
+    }
+    return shared::takePosted(message);
+}
+
+// ---- Time ------------------------------------------------------------------
+
+uint32_t getTimeMs() {
+    State& s = state();
+    if (s.virtualClock) return s.virtualMs;
+    const auto elapsed = std::chrono::steady_clock::now() - realEpoch();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void sleepMs(uint32_t milliseconds) {
+    State& s = state();
+    ++s.sleeps.calls;
+    s.sleeps.lastMs = milliseconds;
+    s.sleeps.totalMs += milliseconds;
+    if (s.virtualClock)
+        s.virtualMs += milliseconds;
+    else if (milliseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// ---- Audio -----------------------------------------------------------------
+
+AudioDevice createAudioDevice(const WaveFormat& format) {
+    State& s = state();
+    if (!s.audioAvailable) return nullptr;
+    ++s.openAudioDevices;
+    return new AudioDeviceObject{format};
+}
+
+bool setCooperativeLevel(AudioDevice device, Window) {
+    return device != nullptr;
+}
+
+void releaseAudioDevice(AudioDevice device) {
+    if (device == nullptr) return;
+    --state().openAudioDevices;
+    delete device;
+}
+
+// ---- Script ----------------------------------------------------------------
+
+namespace headless {
+
+void resetScript() {
+    State& s = state();
+    WindowObject* window = s.mainWindow;
+    s = State{};
+    s.mainWindow = window;
+    shared::resetQueue();
+}
+
+void postKeyDown(uint32_t beforeTick, uint32_t virtualKey) {
+    schedule(beforeTick, MessageKind::KeyDown, virtualKey, 0);
+}
+void postKeyUp(uint32_t beforeTick, uint32_t virtualKey) {
+    schedule(beforeTick, MessageKind::KeyUp, virtualKey, 0);
+}
+void postMouseMove(uint32_t beforeTick, int32_t x, int32_t y) {
+    schedule(beforeTick, MessageKind::MouseMove, 0, packPoint(x, y));
+}
+void postLeftButtonDown(uint32_t beforeTick, int32_t x, int32_t y) {
+    schedule(beforeTick, MessageKind::LeftButtonDown, 1, packPoint(x, y));
+}
+void postLeftButtonUp(uint32_t beforeTick, int32_t x, int32_t y) {
+    schedule(beforeTick, MessageKind::LeftButtonUp, 0, packPoint(x, y));
+}
+
+void closeWindowAfter(uint32_t tick) {
+    state().closeScheduled = true;
+    state().closeAfter = tick;
+}
+
+void useVirtualClock(uint32_t startMs) {
+    state().virtualClock = true;
+    state().virtualMs = startMs;
+}
+void useRealClock() {
+    realEpoch();
+    state().virtualClock = false;
+}
+void advanceClock(uint32_t milliseconds) {
+    if (state().virtualClock) state().virtualMs += milliseconds;
+}
+uint32_t clockMs() {
+    return getTimeMs();
+}
+
+SleepStats sleepStats() {
+    return state().sleeps;
+}
+
+PresentedImage lastPresented() {
+    const State& s = state();
+    if (s.presents == 0) return {nullptr, 0, 0};
+    return {s.presented.data(), s.presentedWidth, s.presentedHeight};
+}
+
+uint32_t presentCount() {
+    return state().presents;
+}
+
+const uint32_t* windowPixels() {
+    const WindowObject* window = state().mainWindow;
+    return window != nullptr && !window->client.empty() ? window->client.data() : nullptr;
+}
+
+uint32_t passCount() {
+    return state().passes;
+}
+void setAudioAvailable(bool available) {
+    state().audioAvailable = available;
+}
+bool audioDeviceOpen() {
+    return state().openAudioDevices > 0;
+}
+void setWindowCreationFails(bool fails) {
+    state().windowCreationFails = fails;
+}
+
+} // namespace headless
+} // namespace platform

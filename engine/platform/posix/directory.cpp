@@ -1,0 +1,75 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/platform/platform.h"
+
+// A directory listing read in full and sorted by name, so that a depth-first
+// search visits entries in the same order on every file system (readdir's
+// own order is arbitrary).
+
+struct platform::DirectoryObject {
+    std::vector<DirectoryEntry> entries;
+    size_t next = 0;
+};
+
+namespace platform {
+namespace {
+
+EntryKind kindOf(const std::string& path, unsigned char type) {
+    struct stat info {};
+    if (type == DT_DIR) return EntryKind::Directory;
+    if (type == DT_REG) return EntryKind::File;
+    if (type == DT_LNK) {
+        // A link to a directory is not entered: it may lead back up the tree.
+        if (::stat(path.c_str(), &info) != 0) return EntryKind::File;
+        return S_ISDIR(info.st_mode) ? EntryKind::Other : EntryKind::File;
+    }
+    if (::lstat(path.c_str(), &info) != 0) return EntryKind::Other;
+    if (S_ISLNK(info.st_mode)) return kindOf(path, DT_LNK);
+    return S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::File;
+}
+
+} // namespace
+
+Directory openDirectory(const char* path) {
+    if (path == nullptr) return nullptr;
+    DIR* stream = ::opendir(path);
+    if (stream == nullptr) return nullptr;
+    auto* directory = new DirectoryObject;
+    std::string full = path;
+    if (full.empty() || full.back() != '/') full += '/';
+    const size_t base = full.size();
+    while (const dirent* item = ::readdir(stream)) {
+        const size_t length = std::strlen(item->d_name);
+        if (length >= sizeof(DirectoryEntry::name)) continue;
+        DirectoryEntry entry{};
+        std::memcpy(entry.name, item->d_name, length + 1);
+        full.resize(base);
+        full += item->d_name;
+        entry.kind = kindOf(full, item->d_type);
+        directory->entries.push_back(entry);
+    }
+    ::closedir(stream);
+    std::sort(directory->entries.begin(), directory->entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) {
+                  return std::strcmp(a.name, b.name) < 0;
+              });
+    return directory;
+}
+
+bool nextEntry(Directory directory, DirectoryEntry& entry) {
+    if (directory == nullptr || directory->next >= directory->entries.size()) return false;
+    entry = directory->entries[directory->next++];
+    return true;
+}
+
+void closeDirectory(Directory directory) {
+    delete directory;
+}
+
+} // namespace platform

@@ -1,0 +1,320 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/platform/backend.h"
+#include "engine/platform/sdl/key_map.h"
+
+// The SDL2 back end: one SDL window per platform window, drawn through its
+// window surface. The surface is pushed to the screen when the thread next
+// looks at its queue, so a frame's image blit and overlay blit appear
+// together. The client area is drawn 1:1 and never scaled; a larger window
+// simply shows more unused surface.
+
+struct platform::WindowObject {
+    SDL_Window* sdl = nullptr;
+    uint32_t id = 0;
+    WindowProc procedure = nullptr;
+    bool destroyed = false;
+    bool dirty = false;
+    // Used only when the window surface is not 32-bit XRGB: drawing goes
+    // here and is converted on the way to the surface.
+    std::vector<uint32_t> staging;
+};
+
+struct platform::AudioDeviceObject {
+    SDL_AudioDeviceID id = 0;
+};
+
+namespace platform {
+namespace {
+
+// SDL itself, started on first use and shut down at process exit.
+class Session {
+  public:
+    bool video() {
+        if (!videoStarted) videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return videoStarted;
+    }
+    ~Session() {
+        if (arrow != nullptr) SDL_FreeCursor(arrow);
+        SDL_Quit();
+    }
+    SDL_Cursor* arrow = nullptr;
+
+  private:
+    bool videoStarted = false;
+};
+Session& session() {
+    static Session s;
+    return s;
+}
+
+constexpr int32_t kMaxWindows = 4;
+WindowObject* windows[kMaxWindows] = {};
+
+WindowObject* findWindow(uint32_t id) {
+    for (WindowObject* window : windows)
+        if (window != nullptr && window->id == id) return window;
+    return nullptr;
+}
+
+struct Borders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+// The frame the window manager draws; none without a window manager.
+Borders bordersOf(SDL_Window* window) {
+    Borders b;
+    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
+    return b;
+}
+
+bool isXrgb(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 &&
+           f->Bmask == 0x000000FF;
+}
+
+intptr_t packPoint(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(y) & 0xFFFF) << 16 |
+                                 (static_cast<uint32_t>(x) & 0xFFFF));
+}
+
+void flush(WindowObject* window) {
+    if (window->destroyed || !window->dirty) return;
+    window->dirty = false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+    if (surface == nullptr) return;
+    if (!isXrgb(surface) && !window->staging.empty())
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, window->staging.data(),
+                          surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
+    SDL_UpdateWindowSurface(window->sdl);
+}
+
+// One SDL event as a window message; false for events the engine ignores.
+bool translate(const SDL_Event& event, Message& message) {
+    switch (event.type) {
+    case SDL_QUIT:
+        for (WindowObject* window : windows)
+            if (window != nullptr && !window->destroyed) {
+                message = {window, MessageKind::Close, 0, 0};
+                return true;
+            }
+        return false;
+    case SDL_WINDOWEVENT: {
+        WindowObject* window = findWindow(event.window.windowID);
+        if (window == nullptr) return false;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            message = {window, MessageKind::Close, 0, 0};
+            return true;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            window->dirty = true; // the surface still holds the last frame
+            message = {window, MessageKind::Paint, 0, 0};
+            return true;
+        }
+        return false;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        WindowObject* window = findWindow(event.key.windowID);
+        if (window == nullptr) return false;
+        const uint32_t virtualKey = sdl::virtualKeyOf(event.key.keysym.sym);
+        const bool system =
+            (event.key.keysym.mod & KMOD_ALT) != 0 || virtualKey == sdl::kVirtualKeyF10;
+        const bool down = event.type == SDL_KEYDOWN; // repeats arrive as further downs
+        MessageKind kind = down ? MessageKind::KeyDown : MessageKind::KeyUp;
+        if (system) kind = down ? MessageKind::SysKeyDown : MessageKind::SysKeyUp;
+        message = {window, kind, virtualKey, 0};
+        return true;
+    }
+    case SDL_MOUSEMOTION: {
+        WindowObject* window = findWindow(event.motion.windowID);
+        if (window == nullptr) return false;
+        message = {window, MessageKind::MouseMove, 0, packPoint(event.motion.x, event.motion.y)};
+        return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        WindowObject* window = findWindow(event.button.windowID);
+        if (window == nullptr || event.button.button != SDL_BUTTON_LEFT) return false;
+        const MessageKind kind = event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::LeftButtonDown
+                                                                   : MessageKind::LeftButtonUp;
+        message = {window, kind, 0, packPoint(event.button.x, event.button.y)};
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+// ---- Back-end hooks ------------------------------------------------------
+
+PixelTarget backend::windowPixels(WindowObject* window) {
+    if (window == nullptr || window->destroyed) return {};
+    SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+    if (surface == nullptr) return {};
+    if (isXrgb(surface) && !SDL_MUSTLOCK(surface))
+        return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                surface->pitch / 4};
+    const size_t count = static_cast<size_t>(surface->w) * surface->h;
+    if (window->staging.size() != count) window->staging.assign(count, 0);
+    return {window->staging.data(), surface->w, surface->h, surface->w};
+}
+
+void backend::imageBlitted(WindowObject*, const void*, const BitmapInfo&) {}
+
+void backend::windowDrawn(WindowObject* window) {
+    if (window != nullptr) window->dirty = true;
+}
+
+WindowProc backend::procedureOf(WindowObject* window) {
+    return window != nullptr && !window->destroyed ? window->procedure : nullptr;
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+Window createWindow(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
+                    int32_t height) {
+    const WindowProc procedure = shared::findWindowClass(className);
+    if (procedure == nullptr || !session().video()) return nullptr;
+    auto slot = std::find(std::begin(windows), std::end(windows), nullptr);
+    if (slot == std::end(windows)) return nullptr;
+    // The frame is not known before the window is mapped: the window starts
+    // with the whole outer size as its client area, and moveWindow corrects.
+    SDL_Window* sdlWindow = SDL_CreateWindow(title, x, y, std::max(1, width), std::max(1, height),
+                                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (sdlWindow == nullptr) return nullptr;
+    auto* window = new WindowObject;
+    window->sdl = sdlWindow;
+    window->id = SDL_GetWindowID(sdlWindow);
+    window->procedure = procedure;
+    *slot = window;
+    return window;
+}
+
+void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
+    if (window == nullptr || window->destroyed) return;
+    const Borders b = bordersOf(window->sdl);
+    SDL_SetWindowPosition(window->sdl, x + b.left, y + b.top);
+    SDL_SetWindowSize(window->sdl, std::max(1, width - b.left - b.right),
+                      std::max(1, height - b.top - b.bottom));
+    if (repaint) window->dirty = true;
+}
+
+void showWindow(Window window, int32_t showCode) {
+    if (window == nullptr || window->destroyed) return;
+    if (showCode == 0)
+        SDL_HideWindow(window->sdl);
+    else
+        SDL_ShowWindow(window->sdl);
+}
+
+void updateWindow(Window window) {
+    if (window == nullptr) return;
+    window->dirty = true;
+    flush(window);
+}
+
+void showCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void setArrowCursor() {
+    Session& s = session();
+    if (s.arrow == nullptr) s.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (s.arrow != nullptr) SDL_SetCursor(s.arrow);
+}
+
+bool getClientRect(Window window, Rect& rect) {
+    if (window == nullptr || window->destroyed) return false;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    rect = {0, 0, w, h};
+    return true;
+}
+
+bool getWindowRect(Window window, Rect& rect) {
+    if (window == nullptr || window->destroyed) return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    const Borders b = bordersOf(window->sdl);
+    rect = {x - b.left, y - b.top, x + w + b.right, y + h + b.bottom};
+    return true;
+}
+
+void destroyWindow(Window window) {
+    if (window == nullptr || window->destroyed) return;
+    window->destroyed = true; // a second destroy from inside the procedure does nothing
+    window->procedure(window, MessageKind::Destroy, 0, 0);
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = nullptr;
+}
+
+void releaseWindow(Window window) {
+    if (window == nullptr) return;
+    destroyWindow(window);
+    std::replace(std::begin(windows), std::end(windows), window,
+                 static_cast<WindowObject*>(nullptr));
+    delete window;
+}
+
+// ---- Messages ---------------------------------------------------------------
+
+bool peekMessage(Message& message) {
+    for (WindowObject* window : windows)
+        if (window != nullptr) flush(window);
+    if (shared::takePosted(message)) return true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        if (translate(event, message)) return true;
+    return false;
+}
+
+// ---- Time ------------------------------------------------------------------
+
+uint32_t getTimeMs() {
+    return SDL_GetTicks();
+}
+
+void sleepMs(uint32_t milliseconds) {
+    SDL_Delay(milliseconds);
+}
+
+// ---- Audio -----------------------------------------------------------------
+
+AudioDevice createAudioDevice(const WaveFormat& format) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    SDL_AudioSpec wanted{};
+    wanted.freq = static_cast<int>(format.samplesPerSecond);
+    wanted.format = format.bitsPerSample == 16 ? AUDIO_S16SYS : AUDIO_U8;
+    wanted.channels = static_cast<Uint8>(format.channels);
+    wanted.samples = 512;
+    wanted.callback = nullptr; // queued audio: nothing is ever queued
+    SDL_AudioSpec obtained{};
+    // Opened paused, and never unpaused: the device is held idle.
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return new AudioDeviceObject{id};
+}
+
+// SDL has no cooperative levels: the device is ours alone.
+bool setCooperativeLevel(AudioDevice device, Window) {
+    return device != nullptr;
+}
+
+void releaseAudioDevice(AudioDevice device) {
+    if (device == nullptr) return;
+    SDL_CloseAudioDevice(device->id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    delete device;
+}
+
+} // namespace platform
