@@ -70,12 +70,14 @@ bool readArtFile(const std::string& path, std::vector<ArtPicture>& pictures, std
         if (kind == "tile" || kind == "sprite") {
             picture.sprite = kind == "sprite";
         } else {
-            error = where(path, i + 1) + "expected \"tile <code> <name>\" or \"sprite <code> <name>\"";
+            error =
+                where(path, i + 1) + "expected \"tile <code> <name>\" or \"sprite <code> <name>\"";
             return false;
         }
         const int32_t count = picture.sprite ? kSpriteCount : kTileCount;
         if (!parseNumber(code, 0, count - 1, picture.code)) {
-            error = where(path, i + 1) + kind + " number must lie in 0-" + std::to_string(count - 1);
+            error =
+                where(path, i + 1) + kind + " number must lie in 0-" + std::to_string(count - 1);
             return false;
         }
         std::getline(words >> std::ws, picture.name);
@@ -122,12 +124,13 @@ bool readPaletteFile(const std::string& path, PaletteImages& images, std::string
             int32_t rgb[3] = {};
             if (!parseNumber(number, 0, 15, index) || !parseNumber(r, 0, 255, rgb[0]) ||
                 !parseNumber(g, 0, 255, rgb[1]) || !parseNumber(b, 0, 255, rgb[2])) {
-                error = where(path, i + 1) + "expected \"color <0-15> <name> <red> <green> <blue>\"";
+                error =
+                    where(path, i + 1) + "expected \"color <0-15> <name> <red> <green> <blue>\"";
                 return false;
             }
-            const auto byte = encodeColor(static_cast<uint8_t>(rgb[0]),
-                                          static_cast<uint8_t>(rgb[1]),
-                                          static_cast<uint8_t>(rgb[2]));
+            const auto byte =
+                encodeColor(static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]),
+                            static_cast<uint8_t>(rgb[2]));
             if (!byte) {
                 error = where(path, i + 1) + "the board cannot show this colour (red and green: 0 "
                                              "33 71 104 151 184 222 255; blue: 0 71 151 222)";

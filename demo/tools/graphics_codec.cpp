@@ -13,7 +13,8 @@ void encodeStrip(const uint8_t* image, size_t width, size_t x0, size_t y0, uint8
         uint8_t byte = 0;
         for (size_t j = 0; j < 4; ++j) {
             const uint8_t value = image[(y0 + j) * width + column] & 3;
-            byte = static_cast<uint8_t>(byte | ((value & 1) << (3 - j)) | ((value >> 1) << (7 - j)));
+            byte =
+                static_cast<uint8_t>(byte | ((value & 1) << (3 - j)) | ((value >> 1) << (7 - j)));
         }
         group[k] = byte;
     }

@@ -62,11 +62,11 @@ int main(int argc, char** argv) {
     encodeTiles(tilePixels.data(), tileRom.data());
     encodeSprites(spritePixels.data(), spriteRom.data());
 
-    const bool ok = writeFile(outDir + "/pacman.5e", tileRom.data(), tileRom.size()) &&
-                    writeFile(outDir + "/pacman.5f", spriteRom.data(), spriteRom.size()) &&
-                    writeFile(outDir + "/82s123.7f", proms.paletteProm.data(),
-                              proms.paletteProm.size()) &&
-                    writeFile(outDir + "/82s126.4a", proms.colorProm.data(), proms.colorProm.size());
+    const bool ok =
+        writeFile(outDir + "/pacman.5e", tileRom.data(), tileRom.size()) &&
+        writeFile(outDir + "/pacman.5f", spriteRom.data(), spriteRom.size()) &&
+        writeFile(outDir + "/82s123.7f", proms.paletteProm.data(), proms.paletteProm.size()) &&
+        writeFile(outDir + "/82s126.4a", proms.colorProm.data(), proms.colorProm.size());
     if (!ok) return fail("cannot write the images into " + outDir);
     return 0;
 }

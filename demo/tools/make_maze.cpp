@@ -18,11 +18,11 @@ namespace {
 constexpr int32_t kColumns = 28;
 constexpr int32_t kRows = 32;
 
-constexpr uint8_t kBlankTile = 0x20;  // the font's space
+constexpr uint8_t kBlankTile = 0x20; // the font's space
 constexpr uint8_t kDotTile = 0x10;
 constexpr uint8_t kPelletTile = 0x11;
 constexpr uint8_t kLifeTile = 0x12;
-constexpr uint8_t kWallTile = 0xD0;   // + one bit per wall neighbour: 1 up, 2 right, 4 down, 8 left
+constexpr uint8_t kWallTile = 0xD0; // + one bit per wall neighbour: 1 up, 2 right, 4 down, 8 left
 constexpr uint8_t kWallColour = 2;
 constexpr uint8_t kDotColour = 3;
 
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> rows;
     std::string error;
     if (!readTextLines(argv[1], rows, error)) return fail(error);
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
     if (rows.size() > static_cast<size_t>(kRows)) return fail("the maze has more than 32 rows");
 
     auto at = [&](int32_t row, int32_t column) -> char {
@@ -60,10 +61,9 @@ int main(int argc, char** argv) {
             const char c = at(row, column);
             switch (c) {
             case '#': {
-                const int32_t mask = (at(row - 1, column) == '#' ? 1 : 0) |
-                                     (at(row, column + 1) == '#' ? 2 : 0) |
-                                     (at(row + 1, column) == '#' ? 4 : 0) |
-                                     (at(row, column - 1) == '#' ? 8 : 0);
+                const int32_t mask =
+                    (at(row - 1, column) == '#' ? 1 : 0) | (at(row, column + 1) == '#' ? 2 : 0) |
+                    (at(row + 1, column) == '#' ? 4 : 0) | (at(row, column - 1) == '#' ? 8 : 0);
                 tiles[offset] = static_cast<uint8_t>(kWallTile + mask);
                 break;
             }

@@ -38,9 +38,9 @@ struct MemberSource {
 };
 
 constexpr MemberSource kMembers[] = {
-    {"82s126.4a", 256, -1},    {"82s123.7f", 32, -1},     {"namcopac.6e", 4096, 0},
-    {"namcopac.6f", 4096, 1},  {"namcopac.6h", 4096, 2},  {"namcopac.6j", 4096, 3},
-    {"pacman.5e", 4096, -1},   {"pacman.5f", 4096, -1},
+    {"82s126.4a", 256, -1},   {"82s123.7f", 32, -1},    {"namcopac.6e", 4096, 0},
+    {"namcopac.6f", 4096, 1}, {"namcopac.6h", 4096, 2}, {"namcopac.6j", 4096, 3},
+    {"pacman.5e", 4096, -1},  {"pacman.5f", 4096, -1},
 };
 
 } // namespace
@@ -61,9 +61,8 @@ int main(int argc, char** argv) {
     for (const MemberSource& source : kMembers) {
         PacMember member{source.name, {}};
         if (source.programSlice >= 0) {
-            const auto first =
-                program.begin() + static_cast<std::ptrdiff_t>(source.programSlice) *
-                                      static_cast<std::ptrdiff_t>(kProgramRomSize);
+            const auto first = program.begin() + static_cast<std::ptrdiff_t>(source.programSlice) *
+                                                     static_cast<std::ptrdiff_t>(kProgramRomSize);
             member.data.assign(first, first + static_cast<std::ptrdiff_t>(kProgramRomSize));
         } else if (!readFile(dir + "/" + source.name, member.data) ||
                    member.data.size() != source.size) {

@@ -1,0 +1,233 @@
+// The bundled game on the board itself: it must drive the hardware the way a
+// real game does (interrupt mode 2, the latches, the coin gate and counter,
+// sound registers, sprites with flips, the DIP switches) and play by the
+// input bits.
+#include "bundled_romset.h"
+#include "picture.h"
+#include "screen_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Input bits of the board, as the application maps the keys.
+constexpr int32_t kUp = 0;
+constexpr int32_t kLeft = 1;
+constexpr int32_t kRight = 2;
+constexpr int32_t kSpace = 7;
+constexpr int32_t kEscape = 13;
+
+constexpr uint8_t kLifeTile = 0x12;
+
+std::vector<ArtPicture> readFont() {
+    std::vector<ArtPicture> font;
+    std::string error;
+    EXPECT_TRUE(readArtFile(KUV_DEMO_SOURCE_DIR "/art/font.txt", font, error)) << error;
+    return font;
+}
+
+class BundledGame : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(loadBundledGame(machine)); }
+
+    void run(int32_t frames) {
+        for (int32_t i = 0; i < frames; ++i)
+            machine.runFrame();
+    }
+    // Holds an input for some frames, then lets go and waits a little, the
+    // way a player taps a key.
+    void tap(int32_t bit, int32_t frames = 4) {
+        machine.setInputBit(bit, 0);
+        run(frames);
+        machine.setInputBit(bit, 1);
+        run(10);
+    }
+    Picture picture() {
+        std::vector<uint8_t> indices(224 * 288);
+        machine.renderScreen(indices.data());
+        return pictureFromIndices(indices.data(), machine.getPalette());
+    }
+    std::string textAt(int32_t row, int32_t column, int32_t count) {
+        return text.read(picture(), row, column, count);
+    }
+    int64_t score() { return text.number(picture(), 1, 1, 6); }
+    // Coin, start, and the READY pause: returns on the first frame of play.
+    void startGame() {
+        run(10);
+        tap(kSpace);
+        tap(kEscape);
+        for (int32_t i = 0; i < 200 && textAt(14, 11, 5) == "READY"; ++i)
+            run(1);
+        ASSERT_EQ(textAt(14, 11, 5), "     ");
+    }
+    int32_t livesShown() {
+        // Row 34, columns 2-6: video RAM offsets 29 - column.
+        int32_t icons = 0;
+        for (int32_t column = 2; column <= 6; ++column) {
+            icons += machine.memory[0x4000 + 29 - column] == kLifeTile ? 1 : 0;
+        }
+        return icons;
+    }
+
+    PacmanMachine machine;
+    ScreenText text{readFont()};
+};
+
+TEST_F(BundledGame, SetsTheBoardUpLikeARealGame) {
+    run(5);
+    EXPECT_EQ(machine.cpu->getInterruptMode(), 2);
+    EXPECT_EQ(machine.cpu->I, 0x3F);
+    EXPECT_EQ(machine.interruptVector, 0xFE);
+    EXPECT_TRUE(machine.latch & PacmanMachine::kLatchInterruptEnable);
+    EXPECT_TRUE(machine.latch & PacmanMachine::kLatchCoinEnable);
+    EXPECT_FALSE(machine.latch & PacmanMachine::kLatchSoundEnable) << "attract mode is quiet";
+    EXPECT_EQ(textAt(4, 10, 8), "KUV MAZE");
+    EXPECT_EQ(textAt(35, 2, 8), "CREDIT 0");
+}
+
+TEST_F(BundledGame, ACoinIsOnePressOfTheSwitchAndOnePulseOfTheCounter) {
+    run(10);
+    EXPECT_EQ(textAt(24, 1, 25), "PUSH SPACE TO INSERT COIN");
+    tap(kSpace, 40); // held for long: still one coin
+    EXPECT_EQ(machine.coinCount, 1);
+    EXPECT_EQ(textAt(35, 2, 8), "CREDIT 1");
+    EXPECT_EQ(textAt(24, 3, 21), "PRESS ESCAPE TO START");
+    tap(kSpace);
+    tap(kSpace);
+    EXPECT_EQ(machine.coinCount, 3);
+    EXPECT_EQ(textAt(35, 2, 8), "CREDIT 3");
+}
+
+TEST_F(BundledGame, CoinsAreLockedOutAtNineCredits) {
+    run(10);
+    for (int32_t i = 0; i < 12; ++i)
+        tap(kSpace, 3);
+    EXPECT_EQ(textAt(35, 2, 8), "CREDIT 9");
+    EXPECT_EQ(machine.coinCount, 9);
+    EXPECT_FALSE(machine.latch & PacmanMachine::kLatchCoinEnable);
+    // The board's gate now keeps the switch from the program.
+    const int32_t before = machine.getInputBit(kSpace);
+    machine.setInputBit(kSpace, 2);
+    EXPECT_EQ(machine.getInputBit(kSpace), before);
+    // Starting a game frees a credit and opens the gate again.
+    tap(kEscape);
+    EXPECT_EQ(textAt(35, 2, 8), "CREDIT 8");
+    EXPECT_TRUE(machine.latch & PacmanMachine::kLatchCoinEnable);
+}
+
+TEST_F(BundledGame, StartNeedsACredit) {
+    run(10);
+    tap(kEscape);
+    EXPECT_EQ(textAt(4, 10, 8), "KUV MAZE") << "no credit, no game";
+    tap(kSpace);
+    tap(kEscape);
+    EXPECT_EQ(textAt(14, 11, 5), "READY");
+    EXPECT_EQ(textAt(35, 2, 8), "CREDIT 0");
+    EXPECT_EQ(score(), 0);
+    EXPECT_TRUE(machine.latch & PacmanMachine::kLatchSoundEnable);
+    run(125);
+    EXPECT_EQ(textAt(14, 11, 5), "     ") << "READY goes when play begins";
+}
+
+TEST_F(BundledGame, DipSwitchesChooseTheLives) {
+    struct Case {
+        int32_t switches; // bits 2-3
+        int32_t reserve;  // icons beside the life in play
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 4}}) {
+        ASSERT_TRUE(loadBundledGame(machine));
+        machine.setDipSwitches((0xC9 & ~0x0C) | (c.switches << 2));
+        startGame();
+        EXPECT_EQ(livesShown(), c.reserve) << "switches " << c.switches;
+    }
+}
+
+TEST_F(BundledGame, EatingDotsScoresAndSounds) {
+    startGame();
+    const Picture before = picture();
+    const uint16_t dotColour = rgb565(255, 184, 151);
+    uint32_t loudest = 0;
+    for (int32_t i = 0; i < 40; ++i) {
+        run(1);
+        loudest = std::max(loudest, machine.wsg.getVoice(0).volume);
+    }
+    const Picture after = picture();
+    EXPECT_GT(text.number(after, 1, 1, 6), 0);
+    EXPECT_EQ(text.number(after, 1, 1, 6) % 10, 0);
+    EXPECT_LT(findColour(after, dotColour, 0, 16, 224, 272).count,
+              findColour(before, dotColour, 0, 16, 224, 272).count);
+    EXPECT_GT(loudest, 0u) << "the dot chirp is written to voice 0";
+}
+
+TEST_F(BundledGame, ArrowsSteerThePlayer) {
+    // From the start the player runs left; up opens one cell to the left,
+    // and turning back works anywhere.
+    struct Case {
+        const char* what;
+        int32_t bit;
+        int32_t dx;
+        int32_t dy;
+    };
+    for (const Case c : {Case{"nothing", -1, -1, 0}, Case{"up", kUp, -1, -1},
+                         Case{"right", kRight, 1, 0}, Case{"left", kLeft, -1, 0}}) {
+        ASSERT_TRUE(loadBundledGame(machine));
+        startGame();
+        const SpriteState start = machine.sprites[0];
+        if (c.bit >= 0) machine.setInputBit(c.bit, 0);
+        run(24);
+        if (c.bit >= 0) machine.setInputBit(c.bit, 1);
+        const SpriteState now = machine.sprites[0];
+        const int32_t dx = now.x - start.x;
+        const int32_t dy = now.y - start.y;
+        EXPECT_EQ(dx > 0 ? 1 : dx < 0 ? -1 : 0, c.dx) << c.what << " dx " << dx;
+        EXPECT_EQ(dy > 0 ? 1 : dy < 0 ? -1 : 0, c.dy) << c.what << " dy " << dy;
+        EXPECT_EQ(machine.sprites[0].color, 4) << c.what;
+    }
+}
+
+TEST_F(BundledGame, ChasersAreColouredSpritesThatFlipWithTheirWay) {
+    run(30); // the parade runs left
+    EXPECT_EQ(machine.sprites[0].flip, 2) << "the player looks left: columns reversed";
+    for (int32_t n = 1; n <= 4; ++n) {
+        EXPECT_EQ(machine.sprites[n].color, 4 + n);
+        EXPECT_EQ(machine.sprites[n].flip, 2);
+        EXPECT_GE(machine.sprites[n].code, 8);
+        EXPECT_LE(machine.sprites[n].code, 9);
+        EXPECT_EQ(machine.sprites[n].x, machine.sprites[0].x + 18 * n);
+    }
+    run(150); // past the left edge the parade turns round
+    EXPECT_EQ(machine.sprites[0].flip, 0);
+    EXPECT_EQ(machine.sprites[1].flip, 0);
+}
+
+TEST_F(BundledGame, AttractScreenTurnsOverAndBack) {
+    run(101);
+    const Picture upright = picture();
+    EXPECT_FALSE(machine.latch & PacmanMachine::kLatchFlipScreen);
+    run(200);
+    EXPECT_TRUE(machine.latch & PacmanMachine::kLatchFlipScreen);
+    const Picture turned = picture();
+    // The title, the cast and the points table, turned by 180 degrees.
+    EXPECT_TRUE(sameRows(upright, turned, 0, 168, true));
+    EXPECT_FALSE(sameRows(upright, turned, 0, 168));
+    run(256);
+    EXPECT_FALSE(machine.latch & PacmanMachine::kLatchFlipScreen);
+}
+
+TEST_F(BundledGame, LosingTheLastLifeEndsTheGame) {
+    machine.setDipSwitches(0xC9 & ~0x0C); // one life
+    startGame();
+    int32_t frames = 0;
+    while (textAt(4, 10, 8) != "KUV MAZE" && frames < 60 * 120) {
+        run(60);
+        frames += 60;
+    }
+    EXPECT_GT(frames, 60) << "the game lasted a while";
+    EXPECT_EQ(textAt(4, 10, 8), "KUV MAZE") << "back in attract mode after " << frames;
+    EXPECT_GT(text.number(picture(), 1, 11, 6), 0) << "the score became the high score";
+}
+
+} // namespace
