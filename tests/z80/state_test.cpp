@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
+#include <utility>
 
 #include "test_machine.h"
 #include "z80/z80.h"
@@ -19,6 +21,14 @@ void fillDistinct(Z80& z) {
     z.IX = 0x1314, z.IY = 0x1516, z.PC = 0x1718, z.SP = 0x191A;
     z.interruptState = 0x61;
     z.cycles = 0x12345;
+}
+
+// A state of zeros with the given bytes set.
+std::array<uint8_t, 34> stateWith(std::initializer_list<std::pair<int, uint8_t>> bytes) {
+    std::array<uint8_t, 34> buffer{};
+    for (const auto& [offset, value] : bytes)
+        buffer[offset] = value;
+    return buffer;
 }
 
 TEST(CpuState, SizeIs34) {
@@ -75,8 +85,7 @@ TEST(CpuState, LoadReplacesHaltedState) {
 TEST(CpuState, InterruptStateIsNormalisedOnLoad) {
     TestMachine machine;
     Z80 cpu(machine);
-    std::array<uint8_t, 34> buffer{};
-    buffer[26] = 0xFF, buffer[27] = 0xFF, buffer[28] = 0xFF, buffer[29] = 0xFF;
+    auto buffer = stateWith({{26, 0xFF}, {27, 0xFF}, {28, 0xFF}, {29, 0xFF}});
     cpu.loadState(buffer.data());
     EXPECT_EQ(cpu.interruptState, Z80::kHalted | Z80::kIff1 | Z80::kIff2);
     EXPECT_EQ(cpu.getInterruptMode(), 0);
@@ -89,9 +98,7 @@ TEST(CpuState, InterruptStateIsNormalisedOnLoad) {
 TEST(CpuState, ModeThreeInterruptRunsAsModeZero) {
     TestMachine machine;
     Z80 cpu(machine);
-    std::array<uint8_t, 34> buffer{};
-    buffer[24] = 0x30; // SP = 0x3000
-    buffer[29] = Z80::kIff1 | 3;
+    const auto buffer = stateWith({{24, 0x30} /* SP = 0x3000 */, {29, Z80::kIff1 | 3}});
     cpu.loadState(buffer.data());
     cpu.interrupt(0xFF);
     EXPECT_EQ(cpu.PC, 0x0038u);
@@ -101,8 +108,7 @@ TEST(CpuState, ModeThreeInterruptRunsAsModeZero) {
 TEST(CpuState, HugeCycleCountStillRunsFullBudget) {
     TestMachine machine;
     Z80 cpu(machine);
-    std::array<uint8_t, 34> buffer{};
-    buffer[30] = 0xFF, buffer[31] = 0xFF, buffer[32] = 0xFF, buffer[33] = 0xF0;
+    const auto buffer = stateWith({{30, 0xFF}, {31, 0xFF}, {32, 0xFF}, {33, 0xF0}});
     cpu.loadState(buffer.data());
     EXPECT_EQ(cpu.run(51200), 0u); // NOPs from address 0
     EXPECT_EQ(cpu.cycles, 0xFFFFFFF0u + 51200u);

@@ -49,15 +49,22 @@ std::vector<GroupResult> parseGroups(const std::string& output) {
     return groups;
 }
 
-TEST(Zexdoc, EveryGroupReportsItsExpectedResult) {
-    const std::vector<uint8_t> program = readFile(zexDir + "/zexdoc.com");
-    if (program.empty()) GTEST_SKIP() << "zexdoc.com not found in '" << zexDir << "'";
-
-    CpmMachine machine;
+// Runs one exerciser (up to the group limit) and echoes its report; false
+// when the program is not there.
+bool runExerciser(const std::string& file, CpmMachine& machine) {
+    const std::vector<uint8_t> program = readFile(zexDir + "/" + file);
+    if (program.empty()) return false;
     machine.load(program);
     // The banner is the first line; each group prints one more.
     machine.runProgram(groupLimit == 0 ? 0 : groupLimit + 1);
     std::fputs(machine.output().c_str(), stdout);
+    return true;
+}
+
+TEST(Zexdoc, EveryGroupReportsItsExpectedResult) {
+    CpmMachine machine;
+    if (!runExerciser("zexdoc.com", machine))
+        GTEST_SKIP() << "zexdoc.com not found in '" << zexDir << "'";
 
     const std::vector<GroupResult> groups = parseGroups(machine.output());
     if (groupLimit == 0) {
@@ -82,12 +89,9 @@ TEST(Zexdoc, EveryGroupReportsItsExpectedResult) {
 // so most groups fail there. Run with --gtest_also_run_disabled_tests to see
 // its report.
 TEST(Zexall, DISABLED_PrintReport) {
-    const std::vector<uint8_t> program = readFile(zexDir + "/zexall.com");
-    if (program.empty()) GTEST_SKIP() << "zexall.com not found in '" << zexDir << "'";
     CpmMachine machine;
-    machine.load(program);
-    machine.runProgram(groupLimit == 0 ? 0 : groupLimit + 1);
-    std::fputs(machine.output().c_str(), stdout);
+    if (!runExerciser("zexall.com", machine))
+        GTEST_SKIP() << "zexall.com not found in '" << zexDir << "'";
 }
 
 } // namespace
