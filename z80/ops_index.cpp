@@ -80,12 +80,13 @@ constexpr std::array<IndexedBitEntry, 256> buildIndexedBitOps(std::index_sequenc
     return {{IndexedBitEntry{&indexedBit<static_cast<uint8_t>(op)>, 20}...}};
 }
 
-constexpr std::size_t countFilled(const std::array<OpcodeEntry, 256>& table) {
-    std::size_t n = 0;
-    for (const OpcodeEntry& e : table)
-        n += e.handler != nullptr ? 1 : 0;
+constexpr uint32_t countIndexedForms() {
+    uint32_t n = 0;
+    for (uint32_t op = 0; op < 256; ++op)
+        n += hasIndexedForm(op) ? 1 : 0;
     return n;
 }
+static_assert(countIndexedForms() == 86, "DD and FD each have 86 indexed opcodes");
 
 } // namespace
 
@@ -95,8 +96,6 @@ constexpr std::array<OpcodeEntry, 256> fdOps =
     buildIndexedOps<Pair::IY>(std::make_index_sequence<256>());
 constexpr std::array<IndexedBitEntry, 256> xxcbOps =
     buildIndexedBitOps(std::make_index_sequence<256>());
-
-static_assert(countFilled(ddOps) == 86 && countFilled(fdOps) == 86);
 
 void Z80::dispatchIndexed(const std::array<OpcodeEntry, 256>& table) {
     const uint8_t op = fetchByte();
