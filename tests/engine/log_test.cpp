@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log.h"
+#include "temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void logTwoLines() {
+    writeLog("Start_GameEngineInit\n");
+    writeLog("Filepath '%s'\n", "PUCKMAN.PAC");
+}
+constexpr const char* kTwoLines = "Start_GameEngineInit\nFilepath 'PUCKMAN.PAC'\n";
+
+TEST(Log, WithoutALogFileNothingIsCreated) {
+    TempTree tree;
+    tree.write("sub/other.txt");
+    const std::string before = tree.listing();
+    logTwoLines();
+    EXPECT_EQ(tree.listing(), before);
+}
+
+TEST(Log, AppendsToTheFileFoundInASubdirectory) {
+    TempTree tree;
+    tree.write("deep/er/log.kuvlog", "old\n");
+    logTwoLines();
+    EXPECT_EQ(tree.read("deep/er/log.kuvlog"), std::string("old\n") + kTwoLines);
+}
+
+TEST(Log, ASubdirectoryListedBeforeTheFileIsSearchedFirst) {
+    // Entries are walked in name order: "a" comes before "log.kuvlog" and "z"
+    // after it.
+    TempTree tree;
+    tree.write("log.kuvlog");
+    tree.write("a/log.kuvlog");
+    tree.write("z/log.kuvlog");
+    logTwoLines();
+    EXPECT_EQ(tree.read("a/log.kuvlog"), kTwoLines);
+    EXPECT_EQ(tree.read("log.kuvlog"), "");
+    EXPECT_EQ(tree.read("z/log.kuvlog"), "");
+}
+
+TEST(Log, NamesAreComparedWithCaseSignificant) {
+    TempTree tree;
+    tree.write("sub/LOG.KUVLOG");
+    tree.write("sub/Log.kuvlog");
+    char name[kNameBufferSize] = "log.kuvlog";
+    EXPECT_STREQ(locateFile(name), "log.kuvlog") << "the bare name stays";
+    logTwoLines();
+    EXPECT_EQ(tree.read("sub/LOG.KUVLOG"), "");
+    EXPECT_EQ(tree.read("sub/Log.kuvlog"), "");
+    EXPECT_FALSE(tree.exists("log.kuvlog"));
+}
+
+TEST(Log, LocateFileGivesTheFullPath) {
+    TempTree tree;
+    tree.write("b/c/log.kuvlog");
+    char name[kNameBufferSize] = "log.kuvlog";
+    EXPECT_EQ(fs::path(locateFile(name)), fs::current_path() / "b/c/log.kuvlog");
+}
+
+TEST(Log, AReadOnlyLogIsMadeWritableAtTheFirstLine) {
+    TempTree tree;
+    tree.write("s/log.kuvlog");
+    const fs::path log = tree.root() / "s/log.kuvlog";
+    fs::permissions(log, fs::perms::owner_read);
+    logTwoLines();
+    EXPECT_NE(fs::status(log).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(tree.read("s/log.kuvlog"), kTwoLines);
+}
+
+TEST(Log, TheSearchEndsOnSymlinkLoops) {
+    TempTree tree;
+    tree.write("a/b/keep.txt");
+    fs::create_directory_symlink("..", tree.root() / "a/b/up");
+    fs::create_directory_symlink(".", tree.root() / "a/self");
+    fs::create_directory_symlink(tree.root(), tree.root() / "a/root");
+    tree.write("z/log.kuvlog");
+    logTwoLines();
+    EXPECT_EQ(tree.read("z/log.kuvlog"), kTwoLines);
+}
+
+TEST(Log, ALinkedDirectoryIsNotEntered) {
+    TempTree tree;
+    tree.write("real/log.kuvlog");
+    fs::create_directory_symlink(tree.root() / "real", tree.root() / "a-link");
+    char name[kNameBufferSize] = "log.kuvlog";
+    EXPECT_EQ(fs::path(locateFile(name)), fs::current_path() / "real/log.kuvlog");
+}
+
+TEST(Log, ALinkedFileIsFound) {
+    TempTree tree;
+    tree.write("elsewhere.txt");
+    fs::create_directory(tree.root() / "d");
+    fs::create_symlink(tree.root() / "elsewhere.txt", tree.root() / "d/log.kuvlog");
+    logTwoLines();
+    EXPECT_EQ(tree.read("elsewhere.txt"), kTwoLines);
+}
+
+TEST(Log, UnreadableDirectoriesAreSkipped) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+    TempTree tree;
+    tree.write("a/log.kuvlog");
+    tree.write("b/log.kuvlog");
+    fs::permissions(tree.root() / "a", fs::perms::none);
+    logTwoLines();
+    fs::permissions(tree.root() / "a", fs::perms::owner_all);
+    EXPECT_EQ(tree.read("a/log.kuvlog"), "");
+    EXPECT_EQ(tree.read("b/log.kuvlog"), kTwoLines);
+}
+
+TEST(Log, PathsBeyondTheBuffersAreNotFollowedAndNothingOverflows) {
+    // Directories nested until their paths pass the 264-byte search buffer:
+    // a log inside them is out of reach (refused, not cut to a wrong path),
+    // one nearer the top is found.
+    TempTree tree;
+    fs::path deep;
+    const std::string segment(40, 'd');
+    while ((tree.root() / deep).string().size() < 400)
+        deep /= segment;
+    tree.write(deep / "log.kuvlog");
+    const std::string before = tree.listing();
+    logTwoLines();
+    EXPECT_EQ(tree.read(deep / "log.kuvlog"), "");
+    EXPECT_EQ(tree.listing(), before);
+
+    fs::path reachable;
+    while ((tree.root() / reachable / segment / "log.kuvlog").string().size() < 240)
+        reachable /= segment;
+    tree.write("e" / reachable / "log.kuvlog");
+    logTwoLines();
+    EXPECT_EQ(tree.read("e" / reachable / "log.kuvlog"), kTwoLines);
+}
+
+TEST(Log, AWorkingDirectoryTooLongToSearchLogsBesideItself) {
+    TempTree tree;
+    fs::path deep = tree.root();
+    while (deep.string().size() < 300)
+        deep /= std::string(50, 'w');
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    std::ofstream(deep / "log.kuvlog").flush();
+    logTwoLines();
+    EXPECT_EQ(tree.read(fs::relative(deep, tree.root()) / "log.kuvlog"), kTwoLines);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SearchTree, ADirectoryThatCannotBeListedIsNoMatch) {
+    char result[kNameBufferSize] = "log.kuvlog";
+    EXPECT_FALSE(searchTree("/nonexistent-kuv-directory", "log.kuvlog", result));
+    EXPECT_FALSE(searchTree(nullptr, "log.kuvlog", result));
+    EXPECT_FALSE(searchTree(".", nullptr, result));
+    EXPECT_STREQ(result, "log.kuvlog");
+}
+
+} // namespace

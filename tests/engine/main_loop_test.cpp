@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/entry.h"
+#include "engine/platform/headless/headless.h"
+
+namespace {
+
+namespace headless = platform::headless;
+
+// What the application saw in each frame, and how its life went.
+struct Record {
+    std::vector<uint8_t> left;  // keys[KEY_LEFT] during update
+    std::vector<uint8_t> right; // keys[KEY_RIGHT] during update
+    std::vector<uint8_t> button;
+    std::vector<int32_t> mouseX;
+    std::vector<int32_t> mouseY;
+    int32_t inits = 0;
+    int32_t stops = 0;
+    int32_t destructions = 0;
+    int32_t initResult = 0;
+    uint32_t workMs = 0;
+    bool audioDuringRun = false;
+    bool applicationPointerSet = false;
+};
+Record run;
+
+class LoopProbe : public Engine {
+  public:
+    using Engine::Engine;
+    ~LoopProbe() override {
+        release();
+        ++run.destructions;
+    }
+    int32_t init() override {
+        ++run.inits;
+        setFps(60);
+        return run.initResult;
+    }
+    void release() override {}
+    void stop() override {
+        if (isRunning()) ++run.stops;
+        Engine::stop();
+    }
+    void beginFrame() override {}
+    void preUpdate() override {}
+    void update() override {
+        run.left.push_back(input->keys[KEY_LEFT]);
+        run.right.push_back(input->keys[KEY_RIGHT]);
+        run.button.push_back(input->mouseButtons[0]);
+        run.mouseX.push_back(input->mouseX);
+        run.mouseY.push_back(input->mouseY);
+        run.audioDuringRun = audio->hasDevice() && headless::audioDeviceOpen();
+        run.applicationPointerSet = gApplication == this;
+        headless::advanceClock(run.workMs);
+    }
+    void postUpdate() override {}
+    void endFrame() override {}
+};
+
+Engine* createProbe(const EngineParams& params) {
+    return new LoopProbe(params);
+}
+
+class MainLoop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        run = Record{};
+        headless::resetScript();
+        headless::useVirtualClock(0);
+    }
+};
+
+constexpr uint32_t kLeft = 37;
+constexpr uint32_t kRight = 39;
+
+TEST_F(MainLoop, AKeyPressIsSeenAsPressedInExactlyOneFrameEvenWhenFramesAreSlow) {
+    for (const uint32_t workMs : {0u, 40u}) {
+        SCOPED_TRACE(workMs);
+        SetUp();
+        run.workMs = workMs;
+        headless::postKeyDown(3, kLeft);
+        headless::postKeyUp(6, kLeft);
+        headless::closeWindowAfter(8);
+        EXPECT_EQ(runEngine(createProbe), 0);
+        const std::vector<uint8_t> expected{
+            0, 0, KEY_HELD | KEY_PRESSED, KEY_HELD, KEY_HELD, KEY_RELEASED, 0, 0};
+        EXPECT_EQ(run.left, expected);
+        EXPECT_EQ(run.inits, 1);
+        EXPECT_EQ(run.stops, 1);
+        EXPECT_EQ(run.destructions, 1);
+        EXPECT_EQ(gApplication, nullptr);
+    }
+}
+
+TEST_F(MainLoop, TakesOneMessagePerPassSoTwoMessagesForOneTickLandInTwoFrames) {
+    headless::postKeyDown(2, kLeft);
+    headless::postKeyDown(2, kRight);
+    headless::closeWindowAfter(4);
+    runEngine(createProbe);
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, 3, 1, 1}));
+    EXPECT_EQ(run.right, (std::vector<uint8_t>{0, 0, 3, 1}));
+    EXPECT_EQ(headless::passCount(), 5u) << "four ticks, then the pass that takes the quit";
+}
+
+TEST_F(MainLoop, ClosingTheWindowEndsTheLoopBeforeAnotherTick) {
+    headless::closeWindowAfter(0);
+    EXPECT_EQ(runEngine(createProbe), 0);
+    EXPECT_TRUE(run.left.empty());
+    EXPECT_EQ(run.stops, 1);
+    EXPECT_EQ(run.destructions, 1);
+}
+
+TEST_F(MainLoop, MouseMessagesCarryClientCoordinates) {
+    headless::postMouseMove(1, 5, 6);
+    headless::postLeftButtonDown(2, 10, 20);
+    headless::postLeftButtonUp(3, 11, 21);
+    headless::postMouseMove(4, 640, 480);
+    headless::closeWindowAfter(5);
+    runEngine(createProbe);
+    EXPECT_EQ(run.button, (std::vector<uint8_t>{0, 3, 8, 0, 0}));
+    EXPECT_EQ(run.mouseX, (std::vector<int32_t>{5, 10, 10, 640, 640}));
+    EXPECT_EQ(run.mouseY, (std::vector<int32_t>{6, 20, 20, 480, 480}));
+}
+
+TEST_F(MainLoop, AFailedInitDestroysTheApplicationWithoutRunningIt) {
+    run.initResult = -1;
+    headless::closeWindowAfter(3);
+    EXPECT_EQ(runEngine(createProbe), 1);
+    EXPECT_TRUE(run.left.empty());
+    EXPECT_EQ(run.stops, 0);
+    EXPECT_EQ(run.destructions, 1);
+    EXPECT_EQ(gApplication, nullptr);
+}
+
+TEST_F(MainLoop, NoWindowMeansNoApplication) {
+    headless::setWindowCreationFails(true);
+    EXPECT_EQ(runEngine(createProbe), 0);
+    EXPECT_EQ(run.inits, 0);
+    EXPECT_EQ(run.destructions, 0);
+}
+
+TEST_F(MainLoop, RunsWithAndWithoutASoundDevice) {
+    for (const bool available : {true, false}) {
+        SCOPED_TRACE(available);
+        SetUp();
+        headless::setAudioAvailable(available);
+        headless::closeWindowAfter(2);
+        EXPECT_EQ(runEngine(createProbe), 0);
+        EXPECT_EQ(run.left.size(), 2u);
+        EXPECT_EQ(run.audioDuringRun, available);
+        EXPECT_TRUE(run.applicationPointerSet);
+        EXPECT_FALSE(headless::audioDeviceOpen()) << "released with the application";
+    }
+}
+
+TEST_F(MainLoop, PresentsEveryFrame) {
+    headless::closeWindowAfter(7);
+    runEngine(createProbe);
+    EXPECT_EQ(headless::presentCount(), 7u);
+}
+
+} // namespace
