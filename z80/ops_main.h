@@ -37,9 +37,16 @@ template <Pair p> void ld16Immediate(Z80& z) {
 template <Pair p> void ld16FromMemory(Z80& z) {
     set<p>(z, z.readWord(z.fetchWord()));
 }
+// Low byte at nn, high byte at nn + 1; the index forms store through writeWord.
 template <Pair p> void ld16ToMemory(Z80& z) {
     const uint16_t addr = z.fetchWord();
-    z.writeWord(addr, get<p>(z));
+    const uint32_t value = get<p>(z);
+    if constexpr (isIndex(p)) {
+        z.writeWord(addr, value);
+    } else {
+        z.writeByte(addr, static_cast<uint8_t>(value));
+        z.writeByte((addr + 1U) & 0xFFFF, static_cast<uint8_t>(value >> 8));
+    }
 }
 template <Pair p> void ldSP(Z80& z) {
     z.SP = get<p>(z);
