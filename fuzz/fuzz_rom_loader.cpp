@@ -2,6 +2,9 @@
 // ROM set. The archive is untrusted input: whatever it holds, loading must
 // end in a clean failure or a loaded board, never in a read or write outside
 // a buffer, undefined behaviour or a leak.
+//
+// The target moves into a private directory before the first input, so the
+// corpus, dictionary and artifact paths it is given must be absolute.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

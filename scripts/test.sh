@@ -48,11 +48,13 @@ fi
 echo "== fuzzing the ROM loader"
 # A bounded libFuzzer run from the committed seeds; new inputs go to a
 # scratch directory so the seeds stay as they are. A crash fails the command.
+# The target works in a private directory of its own, hence absolute paths.
 fuzz_corpus=$(mktemp -d)
 if CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_FUZZ=ON \
     -DKUV_SANITIZE=ON -DKUV_TESTS=OFF -DKUV_BENCH=OFF -DKUV_SDL=OFF &&
-  build-fuzz/bin/fuzz_rom_loader -max_total_time=30 -timeout=10 -dict=fuzz/pac.dict \
-    -artifact_prefix=build-fuzz/ "$fuzz_corpus" fuzz/corpus >build-fuzz/fuzz.log 2>&1; then
+  "$top/build-fuzz/bin/fuzz_rom_loader" -max_total_time=30 -timeout=10 \
+    -dict="$top/fuzz/pac.dict" -artifact_prefix="$top/build-fuzz/" \
+    "$fuzz_corpus" "$top/fuzz/corpus" >build-fuzz/fuzz.log 2>&1; then
   echo "fuzz_rom_loader: no fault in 30 s ($(grep -c 'NEW' build-fuzz/fuzz.log) new inputs)"
   passed=$((passed + 1))
 else

@@ -41,6 +41,9 @@ const std::vector<Session> kSessions = {
     {"not yet drawn on the even frame", {"--frames", "2", "--press", "1:left:9"}, 0xFF, 0xFF},
     {"right held through frame 2", {"--frames", "3", "--press", "1:right:2"}, 0xFB, 0xFB},
     {"right released before frame 3", {"--frames", "5", "--press", "1:right:2"}, 0xFF, 0xFF},
+    // Down before frame 2, up before frame 4 or 5: frame 5 reads what frame 4 mapped.
+    {"up COUNT frames after down", {"--frames", "5", "--press", "2:right:2"}, 0xFF, 0xFF},
+    {"one frame longer", {"--frames", "5", "--press", "2:right:3"}, 0xFB, 0xFB},
     {"up", {"--frames", "5", "--press", "1:up:9"}, 0xFE, 0xFE},
     {"down", {"--frames", "5", "--press", "4:down:9"}, 0xF7, 0xF7},
     {"space through the open coin gate", {"--frames", "3", "--press", "1:space:9"}, 0x7F, 0xFF},

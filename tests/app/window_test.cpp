@@ -10,6 +10,7 @@
 namespace {
 
 const std::string kProgram = KUVPAC_PATH;
+const std::string kHeadless = KUVPAC_HEADLESS_PATH;
 
 // Starts kuvpac on a virtual X server, finds its window by title, shoots it
 // at rest, with Left held and after the release, and closes it. The window
@@ -79,6 +80,14 @@ TEST(RealWindow, ShowsTheHeadlessPictureAndReadsTheKeyboard) {
         EXPECT_EQ(testrom::differences(shown, testrom::expectedFramebuffer(port, port)), 0u)
             << file;
     }
+
+    // The scripted runner shows the window's resting picture too.
+    ASSERT_EQ(runProgram(kHeadless, {"--frames", "1", "--png", "headless.png"}).status, 0);
+    std::vector<uint16_t> window;
+    std::vector<uint16_t> headless;
+    ASSERT_TRUE(readScreenshot("rest.png", window));
+    ASSERT_TRUE(readScreenshot("headless.png", headless));
+    EXPECT_EQ(testrom::differences(window, headless), 0u);
 }
 
 } // namespace
