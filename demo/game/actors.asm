@@ -338,6 +338,16 @@ chaser_codes:
 chaser_flips:
         db 0, 2, 0, 0
 
+; A = the clock of the animations: the frame count, but held at 0 while
+; READY shows, so that the scene stands still whenever the game started.
+anim_clock:
+        ld a,(state)
+        cp STATE_READY
+        ld a,0
+        ret z
+        ld a,(frame)
+        ret
+
 ; Copies the actors into the sprite shadow: the player is sprite 0 (drawn
 ; over the chasers), the chasers sprites 1-4.
 actors_to_sprites:
@@ -345,7 +355,7 @@ actors_to_sprites:
         ld hl,shadow
         ld e,(ix+A_DIR)
         ld d,0
-        ld a,(frame)
+        call anim_clock
         rrca
         rrca
         and 3
@@ -369,7 +379,7 @@ _mouth:
         ld b,(hl)
         pop hl
         call _shadow
-        ld a,(frame)
+        call anim_clock
         rrca
         rrca
         rrca
