@@ -81,6 +81,31 @@ TEST_F(Core, RunWithFullBudgetOnHaltedCpu) {
     EXPECT_EQ(cpu.cycles, 0xFFFFFFFFu);
 }
 
+TEST_F(Core, RunMayStopBetweenDoubledPrefixAndInstruction) {
+    code({0xDD, 0xDD, 0x21, 0x34, 0x12});
+    EXPECT_EQ(cpu.run(4), 0u);
+    EXPECT_EQ(cpu.PC, 0x1001u);
+    EXPECT_EQ(cpu.IX, 0u);
+    EXPECT_EQ(cpu.run(14), 0u);
+    EXPECT_EQ(cpu.IX, 0x1234u);
+}
+
+TEST_F(Core, BlockRepeatIsOnePassPerInstruction) {
+    // LDIR over ten bytes: the budget ends after one pass, and an interrupt
+    // is taken between passes with the ED byte's address pushed.
+    code({0xED, 0xB0});
+    cpu.setHL(0x2000), cpu.setDE(0x3000), cpu.setBC(10);
+    cpu.SP = 0x4000;
+    cpu.interruptState = Z80::kIff1 | 1;
+    EXPECT_EQ(cpu.run(21), 0u);
+    EXPECT_EQ(cpu.PC, 0x1000u);
+    EXPECT_EQ(cpu.getBC(), 9);
+    cpu.interrupt(0);
+    EXPECT_EQ(cpu.PC, 0x0038u);
+    EXPECT_EQ(machine.memory[0x3FFE], 0x00);
+    EXPECT_EQ(machine.memory[0x3FFF], 0x10);
+}
+
 TEST_F(Core, RunDoesNotAdvanceR) {
     code({0x00, 0x00, 0xCB, 0x00, 0xDD, 0x21, 0x00, 0x00});
     cpu.R = 0x05;
