@@ -58,10 +58,15 @@ void Display::present() {
     // The image is declared 32 bits per pixel whatever the window's depth;
     // the blit adapts it, so the conversion is the same at every depth.
     (void)platform::getBitmapDepth(depthProbe.get());
-    for (int32_t i = 0; i < height; ++i) {
-        const Color* from = pixels.get() + static_cast<size_t>(height - 1 - i) * width;
-        uint32_t* to = dibPixels.get() + static_cast<size_t>(i) * width;
-        for (int32_t x = 0; x < width; ++x)
+    // Locals, so the compiler knows the stores cannot change the geometry.
+    const int32_t w = width;
+    const int32_t h = height;
+    const Color* frame = pixels.get();
+    uint32_t* dib = dibPixels.get();
+    for (int32_t i = 0; i < h; ++i) {
+        const Color* from = frame + static_cast<size_t>(h - 1 - i) * w;
+        uint32_t* to = dib + static_cast<size_t>(i) * w;
+        for (int32_t x = 0; x < w; ++x)
             to[x] = toBlitWord(from[x]);
     }
     ready = 0;

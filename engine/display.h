@@ -48,8 +48,10 @@ std::unique_ptr<Display> createDisplay(platform::Window window, platform::Device
                                        platform::Font font, int32_t width, int32_t height);
 
 // The 32-bit word of one pixel as the window blit takes it:
-// blue | green << 8 | red << 16, components read back from RGB565.
+// blue | green << 8 | red << 16, the components read back from RGB565
+// (red() << 16 is the 5 red bits moved up by 8, and so on: three masks and
+// shifts, which vectorise).
 constexpr uint32_t toBlitWord(Color color) {
-    return static_cast<uint32_t>(color.blue()) | static_cast<uint32_t>(color.green()) << 8 |
-           static_cast<uint32_t>(color.red()) << 16;
+    const uint32_t v = color.value;
+    return (v & 0xF800u) << 8 | (v & 0x07E0u) << 5 | (v & 0x001Fu) << 3;
 }

@@ -17,6 +17,12 @@ struct platform::BitmapObject {
     int32_t height = 0;
     int32_t depth = 32;
     std::unique_ptr<uint32_t[]> pixels;
+    // Set while every pixel is known to hold uniformValue. Refilling such a
+    // bitmap with the same colour, or ORing it when that colour is 0, then
+    // changes nothing and is skipped: the per-frame clear of an overlay that
+    // nothing draws into costs nothing.
+    bool uniform = true;
+    uint32_t uniformValue = 0;
 };
 
 struct platform::DeviceContextObject {
@@ -30,6 +36,16 @@ namespace platform {
 namespace {
 
 FontObject stockGuiFont;
+
+// The memory bitmap a context draws into, or null for a window.
+BitmapObject* bitmapOf(DeviceContext context) {
+    return context != nullptr && context->window == nullptr ? context->bitmap : nullptr;
+}
+
+void markDrawn(DeviceContext context) {
+    if (BitmapObject* bitmap = bitmapOf(context)) bitmap->uniform = false;
+    if (context->window != nullptr) backend::windowDrawn(context->window);
+}
 
 PixelTarget targetOf(DeviceContext context) {
     if (context == nullptr) return {};
@@ -138,11 +154,17 @@ void fillRect(DeviceContext context, const Rect& rect, Brush brush) {
     const PixelTarget target = targetOf(context);
     Span s{rect.left, rect.top, 0, 0, rect.right - rect.left, rect.bottom - rect.top};
     if (!clip(s, target, s.width, s.height)) return;
+    BitmapObject* bitmap = bitmapOf(context);
+    if (bitmap != nullptr && bitmap->uniform && bitmap->uniformValue == brush.rgb) return;
     for (int32_t y = 0; y < s.height; ++y) {
         uint32_t* row = target.pixels + static_cast<size_t>(s.y + y) * target.pitch + s.x;
         std::fill(row, row + s.width, brush.rgb);
     }
-    if (context->window != nullptr) backend::windowDrawn(context->window);
+    markDrawn(context);
+    if (bitmap != nullptr && s.width == bitmap->width && s.height == bitmap->height) {
+        bitmap->uniform = true;
+        bitmap->uniformValue = brush.rgb;
+    }
 }
 
 void blitImage(DeviceContext destination, const Rect& destinationRect, const Rect& sourceRect,
@@ -168,7 +190,7 @@ void blitImage(DeviceContext destination, const Rect& destinationRect, const Rec
         std::memcpy(target.pixels + static_cast<size_t>(s.y + y) * target.pitch + s.x, from,
                     static_cast<size_t>(s.width) * sizeof(uint32_t));
     }
-    if (destination->window != nullptr) backend::windowDrawn(destination->window);
+    markDrawn(destination);
 }
 
 void blitOr(DeviceContext destination, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -177,6 +199,8 @@ void blitOr(DeviceContext destination, int32_t x, int32_t y, int32_t width, int3
     const PixelTarget from = targetOf(source);
     Span s{x, y, sourceX, sourceY, width, height};
     if (!clip(s, target, from.width, from.height) || from.pixels == nullptr) return;
+    const BitmapObject* sourceBitmap = bitmapOf(source);
+    if (sourceBitmap != nullptr && sourceBitmap->uniform && sourceBitmap->uniformValue == 0) return;
     for (int32_t row = 0; row < s.height; ++row) {
         uint32_t* to = target.pixels + static_cast<size_t>(s.y + row) * target.pitch + s.x;
         const uint32_t* in =
@@ -184,7 +208,7 @@ void blitOr(DeviceContext destination, int32_t x, int32_t y, int32_t width, int3
         for (int32_t i = 0; i < s.width; ++i)
             to[i] |= in[i];
     }
-    if (destination->window != nullptr) backend::windowDrawn(destination->window);
+    markDrawn(destination);
 }
 
 bool registerWindowClass(const char* className, WindowProc procedure) {

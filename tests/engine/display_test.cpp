@@ -30,6 +30,18 @@ TEST(Color, ReadsBackWithTheLowBitsClear) {
     EXPECT_EQ(toBlitWord(Color(0x001F)), 0x000000F8u);
 }
 
+TEST(Color, BlitWordsAreTheComponentsReadBackForEveryValue) {
+    int32_t wrong = 0;
+    for (uint32_t value = 0; value < 65536; ++value) {
+        const Color c(static_cast<uint16_t>(value));
+        const uint32_t expected = static_cast<uint32_t>(c.blue()) |
+                                  static_cast<uint32_t>(c.green()) << 8 |
+                                  static_cast<uint32_t>(c.red()) << 16;
+        wrong += toBlitWord(c) != expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Draw2D, ClearFillsTheWholeSurface) {
     HeadlessWindow w;
     Display display(w.window, w.windowDC, w.font, 240, 320);

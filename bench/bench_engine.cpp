@@ -1,0 +1,168 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/engine.h"
+#include "engine/platform/headless/headless.h"
+#include "engine/window.h"
+
+// The engine's frame costs: present (76800 RGB565 pixels to 32-bit bottom-up
+// words and through the window blits) and the pacing of a real-clock run.
+
+namespace {
+
+// The counting operator new below is malloc underneath; GCC cannot see that
+// the matching delete is free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every allocation of the process is counted, so a benchmark can report
+// the allocations made per frame.
+std::atomic<uint64_t> allocations{0};
+
+struct HeadlessMainWindow {
+    HeadlessMainWindow() {
+        platform::headless::resetScript();
+        createMainWindow(1, window);
+        windowOwner.reset(window);
+        windowDC = platform::getWindowDC(window);
+        dcOwner.reset(windowDC);
+    }
+    platform::Window window = nullptr;
+    platform::DeviceContext windowDC = nullptr;
+    platform::UniqueWindow windowOwner;
+    platform::UniqueDC dcOwner;
+};
+
+void fillPattern(Color* pixels) {
+    for (int32_t i = 0; i < 240 * 320; ++i)
+        pixels[i] = Color(static_cast<uint16_t>(i * 2654435761u >> 16));
+}
+
+void reportPerFrame(benchmark::State& state, uint64_t allocationsBefore) {
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - allocationsBefore) /
+                           static_cast<double>(state.iterations()));
+}
+
+// present into the scripted window: conversion, the image blit (a copy into
+// the window and the captured frame), the overlay OR and its clearing.
+void BM_Present(benchmark::State& state) {
+    HeadlessMainWindow w;
+    Display display(w.window, w.windowDC, platform::getStockGuiFont(), 240, 320);
+    fillPattern(display.getDisplayPixels());
+    display.beginDisplay();
+    display.present(); // the captured frame takes its storage once
+    const uint64_t before = allocations.load();
+    for (auto _ : state) {
+        display.present();
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state, before);
+}
+BENCHMARK(BM_Present);
+
+// present without a window to draw into: the conversion and the overlay
+// clearing alone.
+void BM_PresentConversionOnly(benchmark::State& state) {
+    Display display(nullptr, nullptr, platform::getStockGuiFont(), 240, 320);
+    fillPattern(display.getDisplayPixels());
+    display.beginDisplay();
+    const uint64_t before = allocations.load();
+    for (auto _ : state) {
+        display.present();
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state, before);
+}
+BENCHMARK(BM_PresentConversionOnly);
+
+class IdleEngine : public Engine {
+  public:
+    using Engine::Engine;
+    int32_t init() override { return 0; }
+    void release() override {}
+    void beginFrame() override {}
+    void endFrame() override {}
+    void preUpdate() override {}
+    void update() override {}
+    void postUpdate() override {}
+};
+
+// 600 frames at 60 fps on the real clock: the achieved rate and the spread
+// of the frame intervals, which follows the granularity of sleep.
+void BM_PacedRun600(benchmark::State& state) {
+    HeadlessMainWindow w;
+    platform::headless::useRealClock();
+    platform::Font font = platform::getStockGuiFont();
+    int32_t width = 240;
+    int32_t height = 320;
+    const EngineParams params{w.window, w.windowDC, font, width, height};
+    constexpr int32_t kFrames = 600;
+    std::vector<double> intervals;
+    intervals.reserve(kFrames);
+    double seconds = 0;
+    for (auto _ : state) {
+        IdleEngine engine(params);
+        engine.setFps(60);
+        engine.start();
+        engine.tick(); // the first wait is measured from construction
+        intervals.clear();
+        auto last = std::chrono::steady_clock::now();
+        const auto begin = last;
+        for (int32_t frame = 0; frame < kFrames; ++frame) {
+            engine.tick();
+            const auto now = std::chrono::steady_clock::now();
+            intervals.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+            last = now;
+        }
+        seconds = std::chrono::duration<double>(last - begin).count();
+    }
+    double mean = 0;
+    for (double v : intervals)
+        mean += v;
+    mean /= static_cast<double>(intervals.size());
+    double variance = 0;
+    for (double v : intervals)
+        variance += (v - mean) * (v - mean);
+    const auto [low, high] = std::minmax_element(intervals.begin(), intervals.end());
+    state.counters["fps"] = kFrames / seconds;
+    state.counters["interval_mean_us"] = mean;
+    state.counters["jitter_stddev_us"] =
+        std::sqrt(variance / static_cast<double>(intervals.size()));
+    state.counters["interval_min_us"] = *low;
+    state.counters["interval_max_us"] = *high;
+    platform::headless::useVirtualClock(0);
+}
+BENCHMARK(BM_PacedRun600)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+void* operator new(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+
+BENCHMARK_MAIN();
