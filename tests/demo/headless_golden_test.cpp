@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -16,16 +18,25 @@ const std::string kGoldenDir = KUV_DEMO_TEST_DIR "/golden/";
 
 class HeadlessGolden : public testing::Test {
   protected:
+    // The runs are shared by the tests of one process. A fault here is
+    // kept and reported by every test, since gtest would count a failed
+    // suite set-up as skipped tests.
     static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(readHeadlessSession(KUV_DEMO_TEST_DIR "/session.txt", session, error)) << error;
+        if (!readHeadlessSession(KUV_DEMO_TEST_DIR "/session.txt", session, setupError)) return;
         for (const HeadlessSession::Shot& shot : session.pictures) {
-            const std::string path = testing::TempDir() + "demo_" + shot.name + ".png";
-            ASSERT_TRUE(runHeadless(session, shot.frames, path)) << shot.name;
-            ASSERT_TRUE(readPng(path, pictures[shot.name])) << path;
+            const std::string path =
+                testing::TempDir() + "demo_" + std::to_string(getpid()) + "_" + shot.name + ".png";
+            const bool ran = runHeadless(session, shot.frames, path);
+            const bool read = ran && readPng(path, pictures[shot.name]);
             std::remove(path.c_str());
+            if (!read) {
+                setupError = "kuvpac-headless gave no picture for " + shot.name;
+                return;
+            }
         }
     }
+
+    void SetUp() override { ASSERT_TRUE(setupError.empty()) << setupError; }
 
     static const Picture& shot(const std::string& name) { return pictures.at(name); }
 
@@ -44,9 +55,11 @@ class HeadlessGolden : public testing::Test {
 
     static HeadlessSession session;
     static std::map<std::string, Picture> pictures;
+    static std::string setupError;
 };
 
 HeadlessSession HeadlessGolden::session;
+std::string HeadlessGolden::setupError;
 std::map<std::string, Picture> HeadlessGolden::pictures;
 
 TEST_F(HeadlessGolden, PicturesEqualTheGoldenOnes) {
