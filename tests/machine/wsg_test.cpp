@@ -49,6 +49,7 @@ TEST(Wsg, VoicesComposedFromTheirRegisters) {
     Wsg wsg(96000);
     for (int32_t r = 0; r < 32; ++r)
         wsg.writeRegister(r, static_cast<uint8_t>(0xF0 | (r & 15)));
+    wsg.writeRegister(16, 0xAB); // frequency bits 0-3 of voice 0 only
     wsg.writeRegister(5, 0xF7);  // waveform 7
     wsg.writeRegister(21, 0x3A); // volume 10
     struct Case {
@@ -56,8 +57,8 @@ TEST(Wsg, VoicesComposedFromTheirRegisters) {
         Wsg::voice expected;
     };
     const Case cases[] = {
-        // Registers 20..16 hold nibbles 4, 3, 2, 1, 0: only voice 0 has bits 0-3.
-        {0, {10, 7, 0x43210}},
+        // Registers 20..16 hold nibbles 4, 3, 2, 1, B: only voice 0 has bits 0-3.
+        {0, {10, 7, 0x4321B}},
         {1, {26 & 15, 10 & 7, 0x98760}},
         {2, {31 & 15, 15 & 7, 0xEDCB0}},
     };
