@@ -129,15 +129,19 @@ std::unique_ptr<PacmanMachine> busyBoard() {
     return board;
 }
 
+// A board palette entry (red in bits 0-7, green 8-15, blue 16-23) as an
+// RGB565 framebuffer pixel.
+inline uint16_t toRgb565(uint32_t rgb) {
+    const uint32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+
 // The application's conversion: every index through the palette into an
 // RGB565 pixel at x + y * 240 of the framebuffer.
 void convert(const uint8_t* index, const uint32_t* palette, uint16_t* frame) {
     for (int32_t y = 0; y < PacmanMachine::kScreenHeight; ++y) {
         for (int32_t x = 0; x < PacmanMachine::kScreenWidth; ++x) {
-            const uint32_t rgb = palette[*index++];
-            const uint32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
-            frame[x + y * kFrameWidth] =
-                static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+            frame[x + y * kFrameWidth] = toRgb565(palette[*index++]);
         }
     }
 }
@@ -146,11 +150,8 @@ void convert(const uint8_t* index, const uint32_t* palette, uint16_t* frame) {
 // 256 conversions instead of one per pixel. Shown for comparison.
 void convertThroughTable(const uint8_t* index, const uint32_t* palette, uint16_t* frame) {
     std::array<uint16_t, PacmanMachine::kPaletteSize> rgb565{};
-    for (int32_t i = 0; i < PacmanMachine::kPaletteSize; ++i) {
-        const uint32_t rgb = palette[i];
-        const uint32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
-        rgb565[i] = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-    }
+    for (int32_t i = 0; i < PacmanMachine::kPaletteSize; ++i)
+        rgb565[i] = toRgb565(palette[i]);
     for (int32_t y = 0; y < PacmanMachine::kScreenHeight;
          ++y, index += PacmanMachine::kScreenWidth) {
         uint16_t* row = frame + y * kFrameWidth;
