@@ -30,7 +30,7 @@ class Display {
   private:
     void clearOverlay();
 
-    platform::Window window;
+    [[maybe_unused]] platform::Window window; // kept with the presenter, never read by it
     platform::DeviceContext windowDC;
     platform::Font font;
     std::unique_ptr<Color[]> pixels; // the FrameBuffer, top row first
