@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "machine/pacman_machine.h"
 
@@ -235,6 +236,30 @@ TEST(MemoryMap, PortsLatchOnlyTheInterruptVector) {
     EXPECT_EQ(board->interruptVector, 0xFC);
     for (int32_t port : {0, 1, 0x50, 0xFF})
         EXPECT_EQ(board->readPort(port), 0);
+}
+
+TEST(BusContract, BareMachineFloatsHighAndDropsWrites) {
+    Machine bare;
+    for (uint32_t address : {0x0000u, 0x4000u, 0x5000u, 0xFFFFu}) {
+        bare.writeByte(address, 0x12);
+        EXPECT_EQ(bare.readByte(address), 0xFF);
+    }
+    for (int32_t port : {0, 1, 0xFF}) {
+        bare.writePort(port, 0x34);
+        EXPECT_EQ(bare.readPort(port), 0xFF);
+    }
+    bare.notifyReti();
+}
+
+TEST(BusContract, RetiLeavesTheBoardAlone) {
+    auto board = std::make_unique<PacmanMachine>();
+    board->writeByte(0x4800, 0x99);
+    board->writeByte(0x5000, 1);
+    std::vector<uint8_t> before(board->getStateSize()), after(board->getStateSize());
+    board->saveState(before.data());
+    board->notifyReti();
+    board->saveState(after.data());
+    EXPECT_EQ(before, after);
 }
 
 TEST(CellMap, ExamplesAndTheSixteenOffscreenOffsets) {
