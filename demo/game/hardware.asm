@@ -30,7 +30,7 @@ V2_WAVE         equ 0x504F
 V2_FREQ         equ 0x505B      ; four nibbles (frequency bits 4-19)
 V2_VOLUME       equ 0x505F
 
-; Input bits (1 in the pressed mask that read_inputs builds).
-IN0_UP          equ 0           ; the arrow bits double as direction numbers
+; Input bits (1 in the pressed mask that read_inputs builds). The arrows,
+; IN0 bits 0-3 (up, left, right, down), double as direction numbers.
 IN0_COIN        equ 7
 IN1_START       equ 5

@@ -19,22 +19,23 @@ std::vector<uint8_t> randomPixels(size_t count, uint32_t seed) {
     return pixels;
 }
 
-TEST(GraphicsCodec, TilesComeBackThroughTheBoardDecoder) {
-    const std::vector<uint8_t> pixels = randomPixels(kTileCount * kTilePixels, 1);
-    std::vector<uint8_t> rom(kGraphicsRomSize);
-    encodeTiles(pixels.data(), rom.data());
-    std::vector<uint8_t> decoded(pixels.size());
-    decodeTiles(rom.data(), decoded.data());
-    EXPECT_EQ(decoded, pixels);
-}
-
-TEST(GraphicsCodec, SpritesComeBackThroughTheBoardDecoder) {
-    const std::vector<uint8_t> pixels = randomPixels(kSpriteCount * kSpritePixels, 2);
-    std::vector<uint8_t> rom(kGraphicsRomSize);
-    encodeSprites(pixels.data(), rom.data());
-    std::vector<uint8_t> decoded(pixels.size());
-    decodeSprites(rom.data(), decoded.data());
-    EXPECT_EQ(decoded, pixels);
+TEST(GraphicsCodec, PicturesComeBackThroughTheBoardDecoder) {
+    struct Case {
+        const char* what;
+        size_t pixels;
+        void (*encode)(const uint8_t*, uint8_t*);
+        void (*decode)(const uint8_t*, uint8_t*);
+    };
+    for (const Case& c :
+         {Case{"tiles", kTileCount * kTilePixels, encodeTiles, decodeTiles},
+          Case{"sprites", kSpriteCount * kSpritePixels, encodeSprites, decodeSprites}}) {
+        const std::vector<uint8_t> pixels = randomPixels(c.pixels, 1);
+        std::vector<uint8_t> rom(kGraphicsRomSize);
+        c.encode(pixels.data(), rom.data());
+        std::vector<uint8_t> decoded(pixels.size());
+        c.decode(rom.data(), decoded.data());
+        EXPECT_EQ(decoded, pixels) << c.what;
+    }
 }
 
 TEST(GraphicsCodec, RomBytesTakeTheBoardLayout) {
