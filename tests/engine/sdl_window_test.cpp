@@ -158,7 +158,7 @@ TEST(SdlWindow, ShowsTheFrameBufferOneToOneAtTheTopLeft) {
     const std::string command =
         std::string(kChildVariable) +
         "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS
-        " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x600x24' " +
+        " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " +
         self.substr(0, self.find('\n')) +
         " --gtest_filter=SdlWindow.ShowsTheFrameBufferOneToOneAtTheTopLeft 2>&1";
     const std::string output = capture(command + "; echo \"exit=$?\"");

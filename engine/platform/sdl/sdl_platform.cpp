@@ -34,7 +34,13 @@ namespace {
 class Session {
   public:
     bool video() {
-        if (!videoStarted) videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!videoStarted) {
+            // The window surface is a plain memory image pushed to the screen
+            // (shared memory on X11); a GL texture behind it would load a whole
+            // GL stack for an image that is never scaled.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
         return videoStarted;
     }
     ~Session() {
