@@ -57,22 +57,26 @@ constexpr size_t kCentralCompressed = 20;
 
 } // namespace
 
-bool corruptCrc(std::vector<uint8_t>& zip, const std::string& member) {
+// Rewrites one 32-bit field of the member in both of its headers.
+template <typename Change>
+bool changeField(std::vector<uint8_t>& zip, const std::string& member, size_t localField,
+                 size_t centralField, Change change) {
     Found f;
     if (!find(zip, member, f)) return false;
-    const uint32_t crc = read32(zip, f.local + kLocalCrc) ^ 0x5A5A5A5A;
-    write32(zip, f.local + kLocalCrc, crc);
-    write32(zip, f.central + kCentralCrc, crc);
+    const uint32_t value = change(read32(zip, f.local + localField));
+    write32(zip, f.local + localField, value);
+    write32(zip, f.central + centralField, value);
     return true;
 }
 
+bool corruptCrc(std::vector<uint8_t>& zip, const std::string& member) {
+    return changeField(zip, member, kLocalCrc, kCentralCrc,
+                       [](uint32_t crc) { return crc ^ 0x5A5A5A5A; });
+}
+
 bool truncateCompressed(std::vector<uint8_t>& zip, const std::string& member) {
-    Found f;
-    if (!find(zip, member, f)) return false;
-    const uint32_t half = read32(zip, f.local + kLocalCompressed) / 2;
-    write32(zip, f.local + kLocalCompressed, half);
-    write32(zip, f.central + kCentralCompressed, half);
-    return true;
+    return changeField(zip, member, kLocalCompressed, kCentralCompressed,
+                       [](uint32_t size) { return size / 2; });
 }
 
 bool scrambleData(std::vector<uint8_t>& zip, const std::string& member) {
