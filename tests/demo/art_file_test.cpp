@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -82,7 +83,8 @@ class ArtFileErrors : public testing::TestWithParam<BadFile> {};
 
 TEST_P(ArtFileErrors, NameTheFaultAndTheLine) {
     const BadFile& bad = GetParam();
-    const std::string path = testing::TempDir() + "bad_art.txt";
+    const std::string path =
+        testing::TempDir() + "bad_art_" + std::to_string(getpid()) + "_" + bad.what + ".txt";
     {
         std::ofstream out(path);
         out << bad.text;

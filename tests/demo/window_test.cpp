@@ -38,7 +38,7 @@ std::string playWindowSession(std::string& skip) {
     const std::string outDir = testing::TempDir() + "kuvpac_window_" + std::to_string(getpid());
     std::filesystem::remove_all(outDir);
     std::filesystem::create_directories(outDir);
-    const std::string command = "timeout 90 xvfb-run -a -s '-screen 0 640x480x24' bash '" +
+    const std::string command = "timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
                                 std::string(KUV_DEMO_TEST_DIR) + "/window_session.sh' '" + outDir +
                                 "' '" KUV_WINDOW_PROGRAM "' '" KUV_DEMO_BINARY_DIR "' > '" +
                                 outDir + "/session.log' 2>&1";
@@ -51,11 +51,17 @@ std::string playWindowSession(std::string& skip) {
     return outDir;
 }
 
+// A screenshot of the window's client area; a blank one where the file is
+// missing or of another size (after reporting it), so the checks that
+// follow still read inside the picture.
 Picture screenshot(const std::string& dir, const std::string& name) {
     Picture picture;
     EXPECT_TRUE(readPng(dir + "/" + name + ".png", picture)) << name;
-    EXPECT_EQ(picture.width, 240);
-    EXPECT_EQ(picture.height, 320);
+    EXPECT_EQ(picture.width, 240) << name;
+    EXPECT_EQ(picture.height, 320) << name;
+    if (picture.width != 240 || picture.height != 320) {
+        picture = Picture{240, 320, std::vector<uint16_t>(240 * 320, 0)};
+    }
     return picture;
 }
 
