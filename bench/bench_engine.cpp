@@ -51,11 +51,8 @@ void reportPerFrame(benchmark::State& state, uint64_t allocationsBefore) {
                            static_cast<double>(state.iterations()));
 }
 
-// present into the scripted window: conversion, the image blit (a copy into
-// the window and the captured frame), the overlay OR and its clearing.
-void BM_Present(benchmark::State& state) {
-    HeadlessMainWindow w;
-    Display display(w.window, w.windowDC, platform::getStockGuiFont(), 240, 320);
+void runPresent(benchmark::State& state, platform::Window window, platform::DeviceContext dc) {
+    Display display(window, dc, platform::getStockGuiFont(), 240, 320);
     fillPattern(display.getDisplayPixels());
     display.beginDisplay();
     display.present(); // the captured frame takes its storage once
@@ -66,20 +63,18 @@ void BM_Present(benchmark::State& state) {
     }
     reportPerFrame(state, before);
 }
+
+// present into the scripted window: conversion, the image blit (a copy into
+// the window and one into the captured frame) and the overlay.
+void BM_Present(benchmark::State& state) {
+    HeadlessMainWindow w;
+    runPresent(state, w.window, w.windowDC);
+}
 BENCHMARK(BM_Present);
 
-// present without a window to draw into: the conversion and the overlay
-// clearing alone.
+// present without a window to draw into: the conversion alone.
 void BM_PresentConversionOnly(benchmark::State& state) {
-    Display display(nullptr, nullptr, platform::getStockGuiFont(), 240, 320);
-    fillPattern(display.getDisplayPixels());
-    display.beginDisplay();
-    const uint64_t before = allocations.load();
-    for (auto _ : state) {
-        display.present();
-        benchmark::ClobberMemory();
-    }
-    reportPerFrame(state, before);
+    runPresent(state, nullptr, nullptr);
 }
 BENCHMARK(BM_PresentConversionOnly);
 

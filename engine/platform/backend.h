@@ -18,6 +18,13 @@ struct PixelTarget {
     int32_t pitch = 0;
 };
 
+// A client-area point as mouse messages carry it in lParam: x in bits 0-15,
+// y in bits 16-31.
+inline intptr_t packPoint(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(y) & 0xFFFF) << 16 |
+                                 (static_cast<uint32_t>(x) & 0xFFFF));
+}
+
 namespace backend {
 // The client area of a window as pixels; empty when it cannot be drawn.
 PixelTarget windowPixels(WindowObject* window);

@@ -76,11 +76,6 @@ void resizeClient(WindowObject* window) {
     window->client.assign(static_cast<size_t>(window->clientWidth) * window->clientHeight, 0);
 }
 
-intptr_t packPoint(int32_t x, int32_t y) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(y) & 0xFFFF) << 16 |
-                                 (static_cast<uint32_t>(x) & 0xFFFF));
-}
-
 void schedule(uint32_t beforeTick, MessageKind kind, uintptr_t wParam, intptr_t lParam) {
     auto& script = state().script;
     const auto at = std::upper_bound(

@@ -82,11 +82,6 @@ bool isXrgb(const SDL_Surface* surface) {
            f->Bmask == 0x000000FF;
 }
 
-intptr_t packPoint(int32_t x, int32_t y) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(y) & 0xFFFF) << 16 |
-                                 (static_cast<uint32_t>(x) & 0xFFFF));
-}
-
 void flush(WindowObject* window) {
     if (window->destroyed || !window->dirty) return;
     window->dirty = false;
