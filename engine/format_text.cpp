@@ -98,7 +98,7 @@ char fillFor(char type) {
     }
 }
 
-struct Spec {
+struct Conversion {
     char flag = 0;
     bool hasWidth = false;
     bool hasPrecision = false;
@@ -132,17 +132,17 @@ int32_t formatTextV(char* buffer, size_t capacity, const char* format, va_list a
             out.put('%');
             continue;
         }
-        Spec spec;
-        if (std::strchr("#+-0 ", *p) != nullptr) spec.flag = *p++;
+        Conversion field;
+        if (std::strchr("#+-0 ", *p) != nullptr) field.flag = *p++;
         if (*p >= '0' && *p <= '9') {
-            spec.hasWidth = true;
-            p = readNumber(p, spec.width);
+            field.hasWidth = true;
+            p = readNumber(p, field.width);
         }
         if (*p == '.') {
             ++p;
             if (*p >= '0' && *p <= '9') {
-                spec.hasPrecision = true;
-                p = readNumber(p, spec.precision);
+                field.hasPrecision = true;
+                p = readNumber(p, field.precision);
             }
         }
         const char type = *p;
@@ -182,20 +182,20 @@ int32_t formatTextV(char* buffer, size_t capacity, const char* format, va_list a
 
         const char fill = fillFor(type);
         const int64_t textLength = static_cast<int64_t>(length);
-        if (spec.hasWidth && fill != 0)
-            out.fill(fill, spec.width - (spec.hasPrecision ? spec.precision : textLength));
-        if (spec.flag == '#') {
+        if (field.hasWidth && fill != 0)
+            out.fill(fill, field.width - (field.hasPrecision ? field.precision : textLength));
+        if (field.flag == '#') {
             if (type == 'x') out.put("0x", 2);
             if (type == 'X') out.put("0X", 2);
             if (type == 'o') out.put('0');
         }
-        if (spec.flag == '+' && type == 'd' && text[0] != '-') out.put('+');
-        if (spec.hasPrecision && fill != 0) out.fill(fill, spec.precision - textLength);
+        if (field.flag == '+' && type == 'd' && text[0] != '-') out.put('+');
+        if (field.hasPrecision && fill != 0) out.fill(fill, field.precision - textLength);
         int64_t shown = textLength;
-        if (spec.hasPrecision)
-            shown = std::min(shown, spec.precision);
-        else if (spec.hasWidth)
-            shown = std::min(shown, spec.width);
+        if (field.hasPrecision)
+            shown = std::min(shown, field.precision);
+        else if (field.hasWidth)
+            shown = std::min(shown, field.width);
         if (wide != nullptr) {
             wideToNarrow(wide, &out, static_cast<size_t>(shown));
         } else {

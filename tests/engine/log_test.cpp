@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -103,13 +104,37 @@ TEST(Log, ALinkedFileIsFound) {
     EXPECT_EQ(tree.read("elsewhere.txt"), kTwoLines);
 }
 
+// Runs the log line as a user who cannot read directory "a": root reads
+// every directory, so root hands the search to a forked child that has given
+// up its rights.
+bool logAsUnprivilegedUser() {
+    if (::geteuid() != 0) {
+        logTwoLines();
+        return true;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+        logTwoLines();
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 TEST(Log, UnreadableDirectoriesAreSkipped) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     TempTree tree;
     tree.write("a/log.kuvlog");
     tree.write("b/log.kuvlog");
+    for (const char* path : {"", "b"})
+        fs::permissions(tree.root() / path, fs::perms::all);
+    fs::permissions(tree.root() / "b/log.kuvlog", fs::perms::owner_read | fs::perms::owner_write |
+                                                      fs::perms::others_read |
+                                                      fs::perms::others_write);
     fs::permissions(tree.root() / "a", fs::perms::none);
-    logTwoLines();
+    ASSERT_TRUE(logAsUnprivilegedUser());
     fs::permissions(tree.root() / "a", fs::perms::owner_all);
     EXPECT_EQ(tree.read("a/log.kuvlog"), "");
     EXPECT_EQ(tree.read("b/log.kuvlog"), kTwoLines);
