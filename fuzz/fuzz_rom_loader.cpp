@@ -21,7 +21,11 @@ EngineHarness& host() {
     static EngineHarness* const instance = [] {
         char pattern[] = "/tmp/kuvpac-fuzz-XXXXXX";
         if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
-        return new EngineHarness(); // lives until the process ends
+        auto* harness = new EngineHarness(); // lives until the process ends
+        // Start-up as the process entry does it; with no archive here yet it
+        // only prepares the framebuffer and the index picture.
+        if (harness->engine().init() != 0) std::abort();
+        return harness;
     }();
     return *instance;
 }
@@ -38,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file == nullptr) std::abort();
     if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
-    host().engine().loadGameROM(GameEngine::kPacmanSet);
+    // A set that loads is hostile input too: run it for a drawn frame.
+    EngineHarness& h = host();
+    if (h.engine().loadGameROM(GameEngine::kPacmanSet)) {
+        h.tick();
+        h.tick();
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "engine/input.h"
 #include "tests/app/engine_harness.h"
@@ -146,6 +147,29 @@ TEST(GameEngineFrameWithoutSet, ActiveWithoutABoardDoesNothing) {
         harness.tick();
     EXPECT_TRUE(dir.logLines().empty());
     EXPECT_EQ(testrom::differences(engine.picture(), std::vector<uint16_t>(240 * 320, 0)), 0u);
+}
+
+// A well-formed archive can still hold anything: random program, graphics
+// and PROMs must run and draw without a fault (the sanitizer builds watch).
+TEST(GameEngineFrameWithoutSet, RandomRomContentsRunAndDraw) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        ScopedWorkDir dir;
+        std::mt19937 random(seed);
+        std::vector<PacMember> set = testrom::members();
+        for (PacMember& member : set)
+            for (uint8_t& byte : member.data)
+                byte = static_cast<uint8_t>(random());
+        ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", set));
+        EngineHarness harness;
+        TestGameEngine& engine = harness.engine();
+        ASSERT_EQ(engine.init(), 0);
+        ASSERT_NE(engine.machine(), nullptr);
+        engine.keys().keyDown(KEY_SPACE);
+        for (int i = 0; i < 30; ++i)
+            harness.tick();
+        EXPECT_EQ(engine.machine()->getFrameCount(), 30u);
+    }
 }
 
 } // namespace
