@@ -50,8 +50,9 @@ echo "== fuzzing the ROM loader"
 # scratch directory so the seeds stay as they are. A crash fails the command.
 # The target works in a private directory of its own, hence absolute paths.
 fuzz_corpus=$(mktemp -d)
-if CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_FUZZ=ON \
-    -DKUV_SANITIZE=ON -DKUV_TESTS=OFF -DKUV_BENCH=OFF -DKUV_SDL=OFF &&
+if CC=clang CXX=clang++ cmake -S "$top" -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKUV_FUZZ=ON -DKUV_SANITIZE=ON -DKUV_TESTS=OFF -DKUV_BENCH=OFF -DKUV_SDL=OFF >/dev/null &&
+  cmake --build build-fuzz -j"$jobs" --target fuzz_rom_loader &&
   "$top/build-fuzz/bin/fuzz_rom_loader" -max_total_time=30 -timeout=10 \
     -dict="$top/fuzz/pac.dict" -artifact_prefix="$top/build-fuzz/" \
     "$fuzz_corpus" "$top/fuzz/corpus" >build-fuzz/fuzz.log 2>&1; then
