@@ -19,8 +19,6 @@ class GameEngine : public Engine {
   public:
     static constexpr int32_t kFrameWidth = 240;
     static constexpr int32_t kFrameHeight = 320;
-    static constexpr int32_t kScreenWidth = 224; // the board's picture, portrait
-    static constexpr int32_t kScreenHeight = 288;
     static constexpr int32_t kPacmanSet = 2; // the only ROM set type this board runs
 
     explicit GameEngine(const EngineParams& params);

@@ -43,8 +43,8 @@ void GameEngine::update() {
         currentMachine->renderScreen(indexBuffer.get());
         const uint32_t* palette = currentMachine->getPalette();
         const uint8_t* index = indexBuffer.get();
-        for (int32_t y = 0; y < kScreenHeight; ++y) {
-            for (int32_t x = 0; x < kScreenWidth; ++x) {
+        for (int32_t y = 0; y < PacmanMachine::kScreenHeight; ++y) {
+            for (int32_t x = 0; x < PacmanMachine::kScreenWidth; ++x) {
                 const uint32_t rgb = palette[*index++];
                 setPixel(x, y, static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
                          static_cast<uint8_t>(rgb >> 16));

@@ -26,6 +26,10 @@ constexpr size_t kProgramAt = 288;
 constexpr size_t kTilesAt = kProgramAt + 16384;
 constexpr size_t kSpritesAt = kTilesAt + 4096;
 constexpr size_t kImagesSize = kSpritesAt + 4096;
+static_assert(kProgramAt - kPalettePromAt == PacmanMachine::kPalettePromSize);
+static_assert(kPalettePromAt - kColorPromAt == PacmanMachine::kColorPromSize);
+static_assert(kTilesAt - kProgramAt == PacmanMachine::kProgramRomSize);
+static_assert(kImagesSize - kSpritesAt == PacmanMachine::kGraphicsRomSize);
 
 // Every set starts with the two colour PROMs.
 constexpr std::array<RomSlot, 2> kCommonSlots{{
