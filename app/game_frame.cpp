@@ -1,6 +1,7 @@
 #include <array>
 
 #include "app/game_engine.h"
+#include "app/picture.h"
 #include "engine/input.h"
 #include "engine/log.h"
 
@@ -41,15 +42,7 @@ void GameEngine::update() {
     // between the framebuffer keeps the previous one.
     if (currentMachine->getFrameCount() & 1) {
         currentMachine->renderScreen(indexBuffer.get());
-        const uint32_t* palette = currentMachine->getPalette();
-        const uint8_t* index = indexBuffer.get();
-        for (int32_t y = 0; y < PacmanMachine::kScreenHeight; ++y) {
-            for (int32_t x = 0; x < PacmanMachine::kScreenWidth; ++x) {
-                const uint32_t rgb = palette[*index++];
-                setPixel(x, y, static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
-                         static_cast<uint8_t>(rgb >> 16));
-            }
-        }
+        convertPicture(indexBuffer.get(), currentMachine->getPalette(), framebuffer);
     }
     mapInput();
 }

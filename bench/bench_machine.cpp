@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "app/game_engine.h"
+#include "app/picture.h"
 #include "machine/pacman_machine.h"
 
 // Counts heap allocations, so the benchmarks can show that a frame makes none.
@@ -35,8 +37,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr int32_t kFrameWidth = 240;
-constexpr int32_t kFrameHeight = 320;
+constexpr int32_t kFrameWidth = GameEngine::kFrameWidth;
+constexpr int32_t kFrameHeight = GameEngine::kFrameHeight;
 
 // A busy program in the manner of a game loop: block-fills video RAM, reads
 // the inputs, does some arithmetic through a subroutine into colour RAM, and
@@ -129,46 +131,15 @@ std::unique_ptr<PacmanMachine> busyBoard() {
     return board;
 }
 
-// A board palette entry (red in bits 0-7, green 8-15, blue 16-23) as an
-// RGB565 framebuffer pixel.
-inline uint16_t toRgb565(uint32_t rgb) {
-    const uint32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
-    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-}
-
-// The application's conversion: every index through the palette into an
-// RGB565 pixel at x + y * 240 of the framebuffer.
-void convert(const uint8_t* index, const uint32_t* palette, uint16_t* frame) {
-    for (int32_t y = 0; y < PacmanMachine::kScreenHeight; ++y) {
-        for (int32_t x = 0; x < PacmanMachine::kScreenWidth; ++x) {
-            frame[x + y * kFrameWidth] = toRgb565(palette[*index++]);
-        }
-    }
-}
-
-// The same picture through a 256-entry RGB565 table built once per frame:
-// 256 conversions instead of one per pixel. Shown for comparison.
-void convertThroughTable(const uint8_t* index, const uint32_t* palette, uint16_t* frame) {
-    std::array<uint16_t, PacmanMachine::kPaletteSize> rgb565{};
-    for (int32_t i = 0; i < PacmanMachine::kPaletteSize; ++i)
-        rgb565[i] = toRgb565(palette[i]);
-    for (int32_t y = 0; y < PacmanMachine::kScreenHeight;
-         ++y, index += PacmanMachine::kScreenWidth) {
-        uint16_t* row = frame + y * kFrameWidth;
-        for (int32_t x = 0; x < PacmanMachine::kScreenWidth; ++x)
-            row[x] = rgb565[index[x]];
-    }
-}
-
 struct Frame {
     std::unique_ptr<PacmanMachine> board = busyBoard();
     std::vector<uint8_t> index =
         std::vector<uint8_t>(PacmanMachine::kScreenWidth * PacmanMachine::kScreenHeight);
-    std::vector<uint16_t> frame = std::vector<uint16_t>(kFrameWidth * kFrameHeight);
+    std::vector<Color> frame = std::vector<Color>(kFrameWidth * kFrameHeight);
 
     void draw() {
         board->renderScreen(index.data());
-        convert(index.data(), board->getPalette(), frame.data());
+        convertPicture(index.data(), board->getPalette(), frame.data());
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
     }
@@ -233,22 +204,11 @@ void BM_RenderScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMicrosecond);
 
-void BM_RenderAndConvertThroughTable(benchmark::State& state) {
-    Frame f;
-    for (auto _ : state) {
-        f.board->renderScreen(f.index.data());
-        convertThroughTable(f.index.data(), f.board->getPalette(), f.frame.data());
-        benchmark::DoNotOptimize(f.frame.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_RenderAndConvertThroughTable)->Unit(benchmark::kMicrosecond);
-
 void BM_Convert(benchmark::State& state) {
     Frame f;
     f.board->renderScreen(f.index.data());
     for (auto _ : state) {
-        convert(f.index.data(), f.board->getPalette(), f.frame.data());
+        convertPicture(f.index.data(), f.board->getPalette(), f.frame.data());
         benchmark::DoNotOptimize(f.frame.data());
         benchmark::ClobberMemory();
     }
