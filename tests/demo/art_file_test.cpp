@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -78,6 +79,10 @@ struct BadFile {
     bool palette;
     const char* message;
 };
+
+std::ostream& operator<<(std::ostream& os, const BadFile& bad) {
+    return os << bad.what;
+}
 
 class ArtFileErrors : public testing::TestWithParam<BadFile> {};
 

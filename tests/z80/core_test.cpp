@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "test_machine.h"
@@ -299,6 +300,10 @@ struct BusCase {
     std::vector<BusEvent> events; // after the opcode and operand fetches
     uint32_t fetches;
 };
+
+std::ostream& operator<<(std::ostream& os, const BusCase& c) {
+    return os << c.name;
+}
 
 class BusOrder : public ::testing::TestWithParam<BusCase> {};
 
