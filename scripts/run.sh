@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/deps.sh"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$top/build" -j"$(nproc)"
+cmake --build "$top/build" -j"$(nproc)" --target kuvpac demo_romset
 
 if [ -f "$here/PUCKMAN.PAC" ]; then
   cd "$here"
