@@ -6,7 +6,7 @@
 // Z80 goes through these operations. The base board has nothing attached to
 // its bus, so reads float high (0xFF) and writes vanish.
 class Machine {
-public:
+  public:
     Machine() = default;
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
