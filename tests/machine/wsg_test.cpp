@@ -113,11 +113,15 @@ TEST(Wsg, SilentVoicesKeepTheirPhase) {
     setVoice(wsg, 0, 0x12345, 0, 0);  // volume 0
     setVoice(wsg, 1, 0x00000, 15, 0); // frequency 0
     setVoice(wsg, 2, 0x00000, 15, 0);
-    wsg.phase = {11, 22, 33};
+    // The two voices without a frequency rest on step 8, the sine's peak: a
+    // board that mixed them anyway would add 7 x 15 to every sample.
+    const std::array<uint32_t, 3> phases{11, 8u << 25 | 22, 8u << 25 | 33};
+    ASSERT_EQ(builtInWaveforms[8], 15);
+    wsg.phase = phases;
     std::array<int32_t, 16> buffer{};
     wsg.mix(buffer.data(), 16);
     EXPECT_EQ(buffer, (std::array<int32_t, 16>{}));
-    EXPECT_EQ(wsg.phase, (std::array<uint32_t, 3>{11, 22, 33}));
+    EXPECT_EQ(wsg.phase, phases);
 }
 
 TEST(Wsg, RateZeroHoldsTheVoiceStill) {
