@@ -104,6 +104,24 @@ TEST_F(MainLoop, TakesOneMessagePerPassSoTwoMessagesForOneTickLandInTwoFrames) {
     EXPECT_EQ(headless::passCount(), 5u) << "four ticks, then the pass that takes the quit";
 }
 
+TEST_F(MainLoop, AScriptBusierThanTheQueueLosesNoMessage) {
+    // More messages fall due before the first tick than the queue holds at
+    // once; they still arrive one per pass, in order.
+    constexpr int32_t kMoves = 100;
+    for (int32_t x = 1; x <= kMoves; ++x)
+        headless::postMouseMove(1, x, 2 * x);
+    headless::closeWindowAfter(kMoves);
+    runEngine(createProbe);
+    std::vector<int32_t> expectedX;
+    std::vector<int32_t> expectedY;
+    for (int32_t x = 1; x <= kMoves; ++x) {
+        expectedX.push_back(x);
+        expectedY.push_back(2 * x);
+    }
+    EXPECT_EQ(run.mouseX, expectedX);
+    EXPECT_EQ(run.mouseY, expectedY);
+}
+
 TEST_F(MainLoop, ClosingTheWindowEndsTheLoopBeforeAnotherTick) {
     headless::closeWindowAfter(0);
     EXPECT_EQ(runEngine(createProbe), 0);

@@ -169,10 +169,12 @@ bool peekMessage(Message& message) {
     const uint32_t pass = ++s.passes;
     if (s.closeScheduled && pass == s.closeAfter + 1 && s.mainWindow != nullptr)
         destroyWindow(s.mainWindow);
+    // Due messages move into the queue while it has room; the rest wait in
+    // the script for a later pass instead of being dropped.
     for (; s.nextScripted < s.script.size() && s.script[s.nextScripted].beforeTick <= pass;
          ++s.nextScripted) {
         const ScriptedMessage& m = s.script[s.nextScripted];
-        shared::postMessage({s.mainWindow, m.kind, m.wParam, m.lParam});
+        if (!shared::postMessage({s.mainWindow, m.kind, m.wParam, m.lParam})) break;
     }
     return shared::takePosted(message);
 }
