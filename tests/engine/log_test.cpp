@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +139,25 @@ TEST(Log, UnreadableDirectoriesAreSkipped) {
     fs::permissions(tree.root() / "a", fs::perms::owner_all);
     EXPECT_EQ(tree.read("a/log.kuvlog"), "");
     EXPECT_EQ(tree.read("b/log.kuvlog"), kTwoLines);
+}
+
+TEST(Log, APipeCalledLikeTheLogDoesNotStallTheProgram) {
+    // Opening a pipe for writing waits for a reader; the log line must be
+    // dropped instead. The line runs in a child that an alarm ends if the
+    // open blocks.
+    TempTree tree;
+    fs::create_directory(tree.root() / "p");
+    ASSERT_EQ(::mkfifo((tree.root() / "p/log.kuvlog").c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(5);
+        logTwoLines();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the log line blocked";
 }
 
 TEST(Log, PathsBeyondTheBuffersAreNotFollowedAndNothingOverflows) {

@@ -29,12 +29,19 @@ bool setFileAttributesNormal(const char* path) {
 }
 
 File openFile(const char* path, bool write, bool create) {
-    int flags = (write ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+    // O_NONBLOCK only for the open itself: a pipe found under the log's name
+    // would otherwise wait for a reader forever; without one it is refused.
+    int flags = (write ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     // No O_TRUNC: the file is emptied only once the lock is held, so a
     // refused opener cannot empty a file someone else holds.
     if (create) flags |= O_CREAT;
     const int descriptor = ::open(path, flags, 0666);
     if (descriptor < 0) return nullptr;
+    const int status = ::fcntl(descriptor, F_GETFL);
+    if (status < 0 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ||
         ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
