@@ -10,7 +10,6 @@ namespace {
 constexpr uint32_t kVideoRam = 0x4000;
 constexpr uint32_t kColorRam = 0x4400;
 constexpr uint32_t kWorkRam = 0x4800;
-constexpr uint32_t kSpriteAttributes = 0x4FF0;
 constexpr uint32_t kIoStart = 0x5000;
 constexpr uint32_t kIn1 = 0x5040;
 constexpr uint32_t kDipSwitches = 0x5080;

@@ -40,6 +40,8 @@ class PacmanMachine : public Machine {
     static constexpr int32_t kTilePixelsSize = 256 * 64;
     static constexpr int32_t kSpritePixelsSize = 64 * 256;
     static constexpr int32_t kSpriteCount = 8;
+    // Flip, code and colour of the eight sprites, two bytes each, at the top of work RAM.
+    static constexpr uint32_t kSpriteAttributes = 0x4FF0;
     static constexpr int32_t kPaletteSize = 256;
 
     // One video frame: 3072000 T-states per second at 60 frames per second.

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kSpriteAttributes = 0x4FF0;
-
 // The speed patch shortens two waits of the program: its bytes as shipped and patched.
 constexpr uint32_t kPatchAddressA = 0x180B;
 constexpr uint32_t kPatchAddressB = 0x1FFD;
@@ -65,17 +63,14 @@ int32_t PacmanMachine::loadState(const uint8_t* buffer) {
     dipSwitches = in.u8();
     latch = in.u8();
     coinCount = in.s32();
-    for (int32_t i = 0; i < kSpriteCount; ++i) {
-        SpriteState& sprite = sprites[static_cast<size_t>(i)];
+    for (SpriteState& sprite : sprites) {
         sprite.x = in.s32();
         sprite.y = in.s32();
-        // Flip, code and colour are rebuilt from the attribute RAM, as the
-        // hardware would decode them.
-        const uint8_t attribute = memory[kSpriteAttributes + 2 * i];
-        sprite.color = memory[kSpriteAttributes + 2 * i + 1];
-        sprite.code = attribute >> 2;
-        sprite.flip = attribute & 3;
     }
+    // Flip, code and colour are not stored: they are decoded from the
+    // attribute RAM just as a write to it decodes them.
+    for (uint32_t offset = 0; offset < 2 * kSpriteCount; ++offset)
+        writeSpriteAttribute(offset, memory[kSpriteAttributes + offset]);
     const int32_t board = in.read();
     const int32_t sound = wsg.loadState(buffer + board);
     const int32_t processor = cpu->loadState(buffer + board + sound);
