@@ -4,6 +4,8 @@
 #include <memory>
 #include <png.h>
 
+#include "engine/color.h"
+
 FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t height) {
     FrameImage image;
     image.width = width;
@@ -12,12 +14,13 @@ FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t heig
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* row = words + static_cast<size_t>(height - 1 - y) * width;
         for (int32_t x = 0; x < width; ++x) {
+            // The blit takes blue | green << 8 | red << 16, components read
+            // back from RGB565, so packing them again is exact.
             const uint32_t word = row[x];
-            const uint32_t red = (word >> 16) & 0xFF;
-            const uint32_t green = (word >> 8) & 0xFF;
-            const uint32_t blue = word & 0xFF;
             image.pixels[static_cast<size_t>(y) * width + x] =
-                static_cast<uint16_t>((red >> 3) << 11 | (green >> 2) << 5 | (blue >> 3));
+                Color(static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
+                      static_cast<uint8_t>(word))
+                    .value;
         }
     }
     return image;
@@ -48,9 +51,10 @@ bool writePngImage(const std::string& path, const FrameImage& image) {
     std::vector<uint8_t> rgb;
     rgb.reserve(image.pixels.size() * 3);
     for (const uint16_t pixel : image.pixels) {
-        rgb.push_back(static_cast<uint8_t>((pixel >> 11) << 3));
-        rgb.push_back(static_cast<uint8_t>(((pixel >> 5) & 63) << 2));
-        rgb.push_back(static_cast<uint8_t>((pixel & 31) << 3));
+        const Color color(pixel);
+        rgb.push_back(color.red());
+        rgb.push_back(color.green());
+        rgb.push_back(color.blue());
     }
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
