@@ -2,7 +2,8 @@
 
 #include "engine/log.h"
 
-GameEngine::GameEngine(const EngineParams& params) : Engine(params), archivePath("PUCKMAN.PAC") {}
+GameEngine::GameEngine(const EngineParams& params, const GameOptions& options)
+    : Engine(params), options(options), archivePath(this->options.archivePath.c_str()) {}
 
 GameEngine::~GameEngine() {
     release();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/game_options.h"
 #include "engine/color.h"
 #include "engine/engine.h"
 #include "machine/pacman_machine.h"
@@ -21,7 +22,7 @@ class GameEngine : public Engine {
     static constexpr int32_t kFrameHeight = 320;
     static constexpr int32_t kPacmanSet = 2; // the only ROM set type this board runs
 
-    explicit GameEngine(const EngineParams& params);
+    explicit GameEngine(const EngineParams& params, const GameOptions& options = {});
     ~GameEngine() override;
 
     int32_t init() override;
@@ -44,7 +45,8 @@ class GameEngine : public Engine {
     void mapInput();
 
   protected:
-    const char* archivePath;
+    const GameOptions options;
+    const char* archivePath; // options.archivePath, as the log lines name it
     Color* framebuffer = nullptr;
     std::unique_ptr<PacmanMachine> currentMachine;
     int32_t gameType = 0;

@@ -37,6 +37,10 @@ class Engine {
     virtual void preUpdate() = 0;
     virtual void update() = 0;
     virtual void postUpdate() = 0;
+    // Every plain key message, after Input has seen it: for the
+    // application's own keys (pause, save states) that Input's twenty
+    // logical keys do not tell apart. Most applications need none.
+    virtual void keyEvent(uint32_t /*virtualKey*/, bool /*down*/) {}
 
     void start();
     int32_t isRunning() const { return running; }

@@ -11,7 +11,7 @@ constexpr int32_t kShowNormal = 1;
 constexpr int kInitFailedExitCode = 1;
 } // namespace
 
-int runEngine(EngineFactory create) {
+int runEngine(const EngineFactory& create, const DisplayOptions&) {
     platform::Window window = nullptr;
     if (!createMainWindow(kShowNormal, window)) return 0;
     const platform::UniqueWindow windowOwner(window);

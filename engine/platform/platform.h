@@ -172,6 +172,14 @@ struct WaveFormat {
 AudioDevice createAudioDevice(const WaveFormat& format);
 bool setCooperativeLevel(AudioDevice device, Window window);
 void releaseAudioDevice(AudioDevice device);
+// Playing, as a push model: the caller queues signed 16-bit samples in the
+// device's format and the device consumes them at its own rate. No callback
+// runs on another thread. Queueing fails (false) when the device refuses or
+// has vanished; queuedAudioSamples says how many queued samples are still
+// waiting to be played.
+bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count);
+uint32_t queuedAudioSamples(AudioDevice device);
+void playAudio(AudioDevice device, bool play); // false pauses
 
 // ---- Files (POSIX) -------------------------------------------------------
 
