@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace platform {
@@ -209,6 +210,10 @@ File openFile(const char* path, bool write, bool create);
 int32_t writeFile(File file, const void* data, int32_t count);
 bool seekToEnd(File file);
 void closeFile(File file);
+// Opens an existing regular file for reading as a C stream, following links
+// (the ROM archive). Anything else (a directory, a pipe, a device) is refused
+// with none, at once: the open never waits for a writer.
+std::FILE* openRegularFileForReading(const char* path);
 
 // ---- RAII ------------------------------------------------------------------
 
