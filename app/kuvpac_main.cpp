@@ -1,6 +1,29 @@
+// kuvpac: the emulator in a desktop window. Without arguments it plays the
+// PUCKMAN.PAC of the working directory 1:1 in a 240 x 320 window.
+#include <cstdio>
+
+#include "app/command_line.h"
 #include "app/game_engine.h"
+#include "app/kuvpac_options.h"
 #include "engine/entry.h"
 
-int main() {
-    return runEngine(createGameEngine);
+namespace {
+constexpr int kBadArguments = 2;
+} // namespace
+
+int main(int argc, char** argv) {
+    switch (infoRequest(argc, argv)) {
+    case InfoRequest::Help: std::printf("%s\n\n%s", kKuvpacUsage, kKuvpacHelp); return 0;
+    case InfoRequest::Version: std::printf("kuvpac %s\n", kKuvpacVersion); return 0;
+    case InfoRequest::None: break;
+    }
+    KuvpacOptions options;
+    std::string error;
+    if (!parseKuvpacOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "kuvpac: %s\n%s\n", error.c_str(), kKuvpacUsage);
+        return kBadArguments;
+    }
+    const GameOptions& game = options.game;
+    return runEngine([&game](const EngineParams& params) { return new GameEngine(params, game); },
+                     options.display);
 }
