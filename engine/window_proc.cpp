@@ -25,10 +25,16 @@ intptr_t windowProc(platform::Window window, platform::MessageKind kind, uintptr
     }
     if (input == nullptr) return platform::defWindowProc(window, kind, wParam, lParam);
     switch (kind) {
+    // Input sees the key first, under its logical index; the application
+    // then gets the raw virtual key for the keys Input does not tell apart.
     case MessageKind::KeyDown:
         input->keyDown(mapVirtualKey(static_cast<uint32_t>(wParam)));
+        gApplication->keyEvent(static_cast<uint32_t>(wParam), true);
         return 0;
-    case MessageKind::KeyUp: input->keyUp(mapVirtualKey(static_cast<uint32_t>(wParam))); return 0;
+    case MessageKind::KeyUp:
+        input->keyUp(mapVirtualKey(static_cast<uint32_t>(wParam)));
+        gApplication->keyEvent(static_cast<uint32_t>(wParam), false);
+        return 0;
     case MessageKind::MouseMove: input->mouseMove(lowWord(lParam), highWord(lParam)); return 0;
     case MessageKind::LeftButtonDown:
         input->mouseButtonDown(0, lowWord(lParam), highWord(lParam));
