@@ -1,9 +1,12 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/game_options.h"
+#include "app/save_state.h"
 #include "engine/color.h"
 #include "engine/engine.h"
 #include "machine/pacman_machine.h"
@@ -32,6 +35,10 @@ class GameEngine : public Engine {
     void preUpdate() override {}
     void update() override;
     void postUpdate() override {}
+    // The player's own keys: P pauses and resumes, 1-9 pick the save-state
+    // slot, F5 saves it and F9 loads it. Auto-repeats of a held key do
+    // nothing, so holding P does not flicker between the two.
+    void keyEvent(uint32_t virtualKey, bool down) override;
 
     int32_t GameEngineInit();
     void loadGame(int32_t type);
@@ -44,6 +51,22 @@ class GameEngine : public Engine {
     }
     void mapInput();
 
+    // While paused no board frame runs and nothing is drawn or mapped: the
+    // window keeps its picture, and resuming goes on from the very frame
+    // where the pause began.
+    void setPaused(bool pause);
+    bool isPaused() const { return paused; }
+
+    // Save states of the whole machine (format in app/save_state.h). A save
+    // writes the file whole or not at all; a load checks the file completely
+    // before it touches the board, so a refused file changes nothing. Each
+    // logs one line, and a loaded state is drawn at once.
+    savestate::Problem saveStateFile(const std::string& path);
+    savestate::Problem loadStateFile(const std::string& path);
+    // The slot files F5 and F9 use, in the working directory.
+    static std::string slotFileName(int32_t slot);
+    int32_t getSaveSlot() const { return saveSlot; }
+
   protected:
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
@@ -53,6 +76,14 @@ class GameEngine : public Engine {
     uint8_t initDone = 0;
     uint8_t boIsActive = 1;
     std::unique_ptr<uint8_t[]> indexBuffer;
+    uint32_t romSetChecksum = 0; // of the set in currentMachine
+    bool paused = false;
+    int32_t saveSlot = 1;
+    std::bitset<256> heldKeys; // the virtual keys down now, to tell repeats
+
+  private:
+    // Renders the board's screen and converts it into the framebuffer.
+    void drawPicture();
 };
 
 // The factory the process entry constructs the application with.

@@ -35,16 +35,18 @@ void GameEngine::update() {
         writeLog("boIsActive is false\n");
         return;
     }
-    if (!currentMachine) return;
+    if (!currentMachine || paused) return;
 
     currentMachine->runFrame();
     // The picture is rebuilt on every second frame (30 per second); in
     // between the framebuffer keeps the previous one.
-    if (currentMachine->getFrameCount() & 1) {
-        currentMachine->renderScreen(indexBuffer.get());
-        convertPicture(indexBuffer.get(), currentMachine->getPalette(), framebuffer);
-    }
+    if (currentMachine->getFrameCount() & 1) drawPicture();
     mapInput();
+}
+
+void GameEngine::drawPicture() {
+    currentMachine->renderScreen(indexBuffer.get());
+    convertPicture(indexBuffer.get(), currentMachine->getPalette(), framebuffer);
 }
 
 void GameEngine::mapInput() {

@@ -82,6 +82,8 @@ bool GameEngine::loadGameROM(int32_t type) {
         machine->loadColorPROM(images.get() + kPalettePromAt, images.get() + kColorPromAt);
         currentMachine = std::move(machine);
         currentMachine->reset();
+        currentMachine->setDipSwitches(options.dipSwitches);
+        romSetChecksum = savestate::romSetChecksum(images.get(), kImagesSize);
         gameType = type;
         writeLog("romsLoaded\n");
     } else {
