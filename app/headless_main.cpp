@@ -1,10 +1,11 @@
 // kuvpac-headless: the emulator on the scripted back end. It plays the
 // PUCKMAN.PAC of the working directory for a fixed number of frames with
 // scripted key presses, as fast as the host allows, and writes the last
-// picture.
+// picture. It can start from a save state and leave one behind.
 #include <chrono>
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/frame_image.h"
 #include "app/game_engine.h"
 #include "app/headless_options.h"
@@ -15,6 +16,38 @@ namespace {
 
 constexpr int kBadArguments = 2;
 constexpr int kOutputFailed = 1;
+
+// The emulator with the runner's save states: loaded once the ROM set is in
+// (before the first frame), saved when the loop has ended (after the last).
+// A state that cannot be loaded fails init, so no frame runs.
+class ScriptedGameEngine : public GameEngine {
+  public:
+    struct StateOutcome {
+        savestate::Problem loaded = savestate::Problem::None;
+        savestate::Problem saved = savestate::Problem::None;
+    };
+
+    ScriptedGameEngine(const EngineParams& params, const HeadlessOptions& options,
+                       StateOutcome& outcome)
+        : GameEngine(params), script(options), outcome(outcome) {}
+
+    int32_t init() override {
+        const int32_t result = GameEngine::init();
+        if (result != 0 || script.loadStatePath.empty()) return result;
+        outcome.loaded = loadStateFile(script.loadStatePath);
+        return outcome.loaded == savestate::Problem::None ? 0 : kStateRefused;
+    }
+    void stop() override {
+        if (isRunning() && !script.saveStatePath.empty())
+            outcome.saved = saveStateFile(script.saveStatePath);
+        GameEngine::stop();
+    }
+
+  private:
+    static constexpr int32_t kStateRefused = 1;
+    const HeadlessOptions& script;
+    StateOutcome& outcome;
+};
 
 void scriptSession(const HeadlessOptions& options) {
     namespace script = platform::headless;
@@ -51,6 +84,11 @@ bool writePictures(const HeadlessOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    switch (infoRequest(argc, argv)) {
+    case InfoRequest::Help: std::printf("%s\n\n%s", kHeadlessUsage, kHeadlessHelp); return 0;
+    case InfoRequest::Version: std::printf("kuvpac-headless %s\n", kKuvpacVersion); return 0;
+    case InfoRequest::None: break;
+    }
     HeadlessOptions options;
     std::string error;
     if (!parseHeadlessOptions(argc, argv, options, error)) {
@@ -60,9 +98,22 @@ int main(int argc, char** argv) {
 
     scriptSession(options);
     const auto started = std::chrono::steady_clock::now();
-    const int status = runEngine(createGameEngine);
+    ScriptedGameEngine::StateOutcome states;
+    const int status = runEngine([&](const EngineParams& params) {
+        return new ScriptedGameEngine(params, options, states);
+    });
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    if (states.loaded != savestate::Problem::None) {
+        std::fprintf(stderr, "kuvpac-headless: cannot load %s: %s\n", options.loadStatePath.c_str(),
+                     savestate::describe(states.loaded));
+        return kOutputFailed;
+    }
     if (status != 0) return status;
+    if (states.saved != savestate::Problem::None) {
+        std::fprintf(stderr, "kuvpac-headless: cannot save %s: %s\n", options.saveStatePath.c_str(),
+                     savestate::describe(states.saved));
+        return kOutputFailed;
+    }
 
     if (options.bench) {
         const double seconds = elapsed.count();

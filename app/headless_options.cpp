@@ -4,8 +4,24 @@
 #include <charconv>
 #include <string_view>
 
-const char* const kHeadlessUsage = "usage: kuvpac-headless --frames N [--press FRAME:KEY:COUNT]... "
-                                   "[--raw FILE] [--png FILE] [--bench]";
+const char* const kHeadlessUsage =
+    "usage: kuvpac-headless --frames N [--press FRAME:KEY:COUNT]... [--raw FILE] [--png FILE]\n"
+    "                       [--load-state FILE] [--save-state FILE] [--bench]\n"
+    "       kuvpac-headless --help | --version";
+
+const char* const kHeadlessHelp =
+    "Plays the PUCKMAN.PAC of the working directory on the scripted back end for\n"
+    "N engine frames, as fast as the host allows.\n"
+    "\n"
+    "  --frames N               engine frames to run, 1-1000000000\n"
+    "  --press FRAME:KEY:COUNT  KEY goes down before frame FRAME and up COUNT\n"
+    "                           frames later; KEY is left, right, up, down, space,\n"
+    "                           escape, or p (pause), f5 (save), f9 (load)\n"
+    "  --raw FILE               the last picture, 240 x 320 RGB565 little-endian\n"
+    "  --png FILE               the last picture as PNG\n"
+    "  --load-state FILE        start from this save state, before the first frame\n"
+    "  --save-state FILE        write a save state after the last frame\n"
+    "  --bench                  print the emulated frames per second\n";
 
 namespace {
 
@@ -18,13 +34,17 @@ struct KeyName {
     int32_t virtualKey;
 };
 
-constexpr std::array<KeyName, 6> kKeyNames{{
+// The six keys the board reads, then the player's pause and save-state keys.
+constexpr std::array<KeyName, 9> kKeyNames{{
     {"left", 37},
     {"right", 39},
     {"up", 38},
     {"down", 40},
     {"space", 32},
     {"escape", 27},
+    {"p", 'P'},
+    {"f5", 116},
+    {"f9", 120},
 }};
 
 // Decimal digits only: no sign, no blanks, no trailing text, 1..kMaxFrames.
@@ -66,12 +86,10 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
                           std::string& error) {
     options = HeadlessOptions{};
     bool haveFrames = false;
-    bool haveRaw = false;
-    bool havePng = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool takesValue =
-            arg == "--frames" || arg == "--press" || arg == "--raw" || arg == "--png";
+        const bool takesValue = arg == "--frames" || arg == "--press" || arg == "--raw" ||
+                                arg == "--png" || arg == "--load-state" || arg == "--save-state";
         if (arg == "--bench") {
             if (options.bench) {
                 error = "--bench given twice";
@@ -99,18 +117,20 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             ScriptedPress press{};
             if (!parsePress(value, press)) {
                 error = "--press takes FRAME:KEY:COUNT with KEY one of left, right, up, down, "
-                        "space, escape";
+                        "space, escape, p, f5, f9";
                 return false;
             }
             options.presses.push_back(press);
         } else {
-            bool& seen = arg == "--raw" ? haveRaw : havePng;
-            std::string& path = arg == "--raw" ? options.rawPath : options.pngPath;
-            if (seen || value.empty()) {
+            // A file name is never empty, so an empty path is one not yet given.
+            std::string& path = arg == "--raw"          ? options.rawPath
+                                : arg == "--png"        ? options.pngPath
+                                : arg == "--load-state" ? options.loadStatePath
+                                                        : options.saveStatePath;
+            if (!path.empty() || value.empty()) {
                 error = std::string(arg) + " takes one file name";
                 return false;
             }
-            seen = true;
             path = value;
         }
     }

@@ -15,15 +15,21 @@ struct ScriptedPress {
 struct HeadlessOptions {
     int32_t frames = 0;
     std::vector<ScriptedPress> presses;
-    std::string rawPath; // empty: no raw picture
-    std::string pngPath; // empty: no PNG picture
+    std::string rawPath;       // empty: no raw picture
+    std::string pngPath;       // empty: no PNG picture
+    std::string loadStatePath; // empty: start from the reset board
+    std::string saveStatePath; // empty: no save state at the end
     bool bench = false;
 };
 
 extern const char* const kHeadlessUsage;
+// The --help text after the usage line.
+extern const char* const kHeadlessHelp;
 
 // Parses the command line (argv[0] is the program name). Every number must be
 // plain decimal digits within range and every key one of the six the board
-// reads; on any fault it returns false and says why in `error`.
+// reads or one of the player's keys p, f5 and f9; on any fault it returns
+// false and says why in `error`. --help and --version are answered before
+// this parser runs (infoRequest), so here they are unknown arguments.
 bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options,
                           std::string& error);
