@@ -17,6 +17,7 @@ class TestGameEngine : public GameEngine {
     uint8_t active() const { return boIsActive; }
     uint8_t done() const { return initDone; }
     Input& keys() { return *input; }
+    uint32_t romSet() const { return romSetChecksum; }
     // The FrameBuffer as raw RGB565 values.
     std::vector<uint16_t> picture() const;
 };
@@ -26,7 +27,7 @@ class TestGameEngine : public GameEngine {
 // the virtual clock so that ticks never sleep for real.
 class EngineHarness {
   public:
-    EngineHarness();
+    explicit EngineHarness(const GameOptions& options = {});
     ~EngineHarness();
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
