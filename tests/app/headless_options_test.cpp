@@ -12,10 +12,13 @@ bool parse(std::vector<const char*> args, HeadlessOptions& options, std::string&
 TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     HeadlessOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--raw", "a.raw", "--press", "3:left:2", "--frames", "120", "--bench",
-                       "--press", "1:escape:1", "--png", "b.png"},
+    ASSERT_TRUE(parse({"--raw", "a.raw", "--press", "3:left:2", "--save-state", "out.state",
+                       "--frames", "120", "--bench", "--press", "1:escape:1", "--png", "b.png",
+                       "--load-state", "in.state"},
                       o, error))
         << error;
+    EXPECT_EQ(o.loadStatePath, "in.state");
+    EXPECT_EQ(o.saveStatePath, "out.state");
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.rawPath, "a.raw");
     EXPECT_EQ(o.pngPath, "b.png");
@@ -27,10 +30,10 @@ TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     EXPECT_EQ(o.presses[1].virtualKey, 27);
 }
 
-TEST(HeadlessOptions, MapsTheSixKeysToTheirVirtualKeys) {
+TEST(HeadlessOptions, MapsEveryKeyNameToItsVirtualKey) {
     const std::vector<std::pair<const char*, int32_t>> keys = {
-        {"1:left:1", 37}, {"1:up:1", 38},    {"1:right:1", 39},
-        {"1:down:1", 40}, {"1:space:1", 32}, {"1:escape:1", 27}};
+        {"1:left:1", 37},   {"1:up:1", 38}, {"1:right:1", 39}, {"1:down:1", 40}, {"1:space:1", 32},
+        {"1:escape:1", 27}, {"1:p:1", 'P'}, {"1:f5:1", 116},   {"1:f9:1", 120}};
     for (const auto& [press, code] : keys) {
         HeadlessOptions o;
         std::string error;
@@ -66,6 +69,15 @@ TEST(HeadlessOptions, RefusesMalformedOrOutOfRangeArguments) {
         {"--frames", "5", "--raw"},
         {"--frames", "5", "--raw", ""},
         {"--frames", "5", "--png", "a.png", "--png", "b.png"},
+        {"--frames", "5", "--press", "1:P:1"},
+        {"--frames", "5", "--press", "1:F5:1"},
+        {"--frames", "5", "--load-state"},
+        {"--frames", "5", "--load-state", ""},
+        {"--frames", "5", "--save-state", ""},
+        {"--frames", "5", "--load-state", "a", "--load-state", "a"},
+        {"--frames", "5", "--save-state", "a", "--save-state", "b"},
+        {"--frames", "5", "--help"},
+        {"--version", "--frames", "5"},
         {"--frames", "5", "--verbose"},
         {"--frames", "5", "extra"},
     };

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <png.h>
+#include <tuple>
 
 #include "tests/app/run_program.h"
 #include "tests/app/temp_dir.h"
@@ -147,6 +150,158 @@ TEST(HeadlessRunner, UnwritableOutputIsAnError) {
     const ProgramResult r = runProgram(kRunner, {"--frames", "1", "--raw", "no/such/dir/out.raw"});
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.err.empty());
+}
+
+// The bundled game's opening as --press options: a coin, the start button,
+// then steering, so that every part of the state moves. Only the presses
+// from board frame `first` to `last` are given, each at its frame +
+// `shift`. No key is held across the frames where the tests cut or pause.
+std::vector<std::string> gamePresses(int32_t first, int32_t last, int32_t shift) {
+    const std::vector<std::tuple<int32_t, const char*, int32_t>> presses = {
+        {30, "space", 4}, {60, "escape", 4}, {200, "left", 60},
+        {320, "up", 30},  {420, "down", 50}, {500, "right", 40},
+    };
+    std::vector<std::string> args;
+    for (const auto& [frame, key, count] : presses) {
+        if (frame < first || frame > last) continue;
+        args.insert(args.end(), {"--press", std::to_string(frame + shift) + ":" + key + ":" +
+                                                std::to_string(count)});
+    }
+    return args;
+}
+
+// Runs the runner and returns the state and picture it left, or fails.
+struct RunResult {
+    std::vector<uint8_t> state;
+    std::vector<uint8_t> raw;
+};
+RunResult runAndKeep(std::vector<std::string> args) {
+    args.insert(args.end(), {"--save-state", "kept.state", "--raw", "kept.raw"});
+    const ProgramResult r = runProgram(kRunner, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    RunResult result{readFileBytes("kept.state"), readFileBytes("kept.raw")};
+    std::filesystem::remove("kept.state");
+    std::filesystem::remove("kept.raw");
+    EXPECT_EQ(result.state.size(), 31447u);
+    return result;
+}
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class HeadlessStates : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::copy_file(KUV_BUNDLED_PAC, "PUCKMAN.PAC");
+        uninterrupted = runAndKeep(concat({"--frames", "600"}, gamePresses(1, 600, 0)));
+    }
+    ScopedWorkDir dir;
+    RunResult uninterrupted;
+};
+
+// A run cut in two by --save-state and --load-state ends where the
+// uninterrupted run ends, whichever frame parity the cut falls on.
+TEST_F(HeadlessStates, ARunCutInTwoEndsLikeTheWholeRun) {
+    for (const int32_t cut : {300, 301}) {
+        SCOPED_TRACE(cut);
+        const ProgramResult first = runProgram(
+            kRunner, concat({"--frames", std::to_string(cut), "--save-state", "cut.state"},
+                            gamePresses(1, cut, 0)));
+        ASSERT_EQ(first.status, 0) << first.err;
+        const RunResult second =
+            runAndKeep(concat({"--frames", std::to_string(600 - cut), "--load-state", "cut.state"},
+                              gamePresses(cut + 1, 600, -cut)));
+        EXPECT_TRUE(second.state == uninterrupted.state);
+        EXPECT_TRUE(second.raw == uninterrupted.raw);
+    }
+    // The first frame after a load shows the picture of the whole run, also
+    // on a frame the board does not draw on (302, after the cut at 301).
+    const RunResult whole = runAndKeep(concat({"--frames", "302"}, gamePresses(1, 302, 0)));
+    const RunResult loaded = runAndKeep({"--frames", "1", "--load-state", "cut.state"});
+    EXPECT_TRUE(loaded.state == whole.state);
+    EXPECT_TRUE(loaded.raw == whole.raw);
+}
+
+// Pausing with P holds the board still: 700 frames with a pause of 100 end
+// exactly like the 600 frames without one. A press that falls wholly inside
+// the pause never reaches the board.
+TEST_F(HeadlessStates, APausedRunEndsLikeTheRunWithoutThePause) {
+    const std::vector<std::string> around =
+        concat(gamePresses(1, 269, 0), gamePresses(270, 600, 100));
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"paused for engine frames 270-369",
+         concat({"--frames", "700", "--press", "270:p:1", "--press", "370:p:1"}, around)},
+        {"a press inside the pause is lost", concat({"--frames", "700", "--press", "270:p:1",
+                                                     "--press", "280:up:5", "--press", "370:p:1"},
+                                                    around)},
+        {"a pause that never ends keeps the last picture",
+         concat({"--frames", "700", "--press", "601:p:1"}, gamePresses(1, 600, 0))},
+    };
+    for (const auto& [what, args] : cases) {
+        SCOPED_TRACE(what);
+        const RunResult paused = runAndKeep(args);
+        EXPECT_TRUE(paused.state == uninterrupted.state);
+        EXPECT_TRUE(paused.raw == uninterrupted.raw);
+    }
+}
+
+// F5 and F9 as window messages: F5 before engine frame 400 saves the board
+// after 399 frames to the first slot; F9 before frame 450 brings it back, so
+// the 50 frames between (with a detour to the left) are undone and 600
+// engine frames end like 550 board frames.
+TEST_F(HeadlessStates, F5AndF9SaveAndLoadTheFirstSlot) {
+    const RunResult atSave = runAndKeep(concat({"--frames", "399"}, gamePresses(1, 399, 0)));
+    const RunResult whole = runAndKeep(concat({"--frames", "550"}, gamePresses(1, 550, 0)));
+    const RunResult withKeys = runAndKeep(concat(
+        {"--frames", "600", "--press", "400:f5:1", "--press", "420:left:10", "--press", "450:f9:1"},
+        concat(gamePresses(1, 399, 0), gamePresses(400, 550, 50))));
+    EXPECT_TRUE(readFileBytes("kuvpac-1.state") == atSave.state);
+    EXPECT_TRUE(withKeys.state == whole.state);
+    EXPECT_TRUE(withKeys.raw == whole.raw);
+}
+TEST_F(HeadlessStates, AStateThatCannotBeUsedFailsTheRunWithStatus1) {
+    ASSERT_EQ(runProgram(kRunner, {"--frames", "1", "--save-state", "good.state"}).status, 0);
+    std::vector<uint8_t> damaged = readFileBytes("good.state");
+    damaged[100] ^= 0xFF;
+    {
+        std::ofstream out("damaged.state", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(damaged.data()),
+                  static_cast<std::streamsize>(damaged.size()));
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--load-state", "none.state"}, "kuvpac-headless: cannot load none.state: cannot read"},
+        {{"--load-state", "damaged.state"}, "kuvpac-headless: cannot load damaged.state: damaged"},
+        {{"--save-state", "no/such/dir/x.state"},
+         "kuvpac-headless: cannot save no/such/dir/x.state: cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const ProgramResult r =
+            runProgram(kRunner, concat({"--frames", "2", "--raw", "out.raw"}, c.args));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+        std::filesystem::remove("out.raw");
+    }
+    // A refused load runs no frame at all: no picture is written.
+    EXPECT_EQ(
+        runProgram(kRunner, {"--frames", "2", "--load-state", "damaged.state", "--raw", "out.raw"})
+            .status,
+        1);
+    EXPECT_FALSE(std::filesystem::exists("out.raw"));
+
+    // Without a ROM set there is no board to load into or to save.
+    std::filesystem::remove("PUCKMAN.PAC");
+    for (const char* flag : {"--load-state", "--save-state"}) {
+        const ProgramResult r = runProgram(kRunner, {"--frames", "1", flag, "good.state"});
+        EXPECT_EQ(r.status, 1) << flag;
+        EXPECT_NE(r.err.find("no ROM set is loaded"), std::string::npos) << r.err;
+    }
 }
 
 } // namespace
