@@ -23,6 +23,15 @@ struct Record {
     uint32_t workMs = 0;
     bool audioDuringRun = false;
     bool applicationPointerSet = false;
+    // Each keyEvent: the raw key, down or up, and what Input held for the
+    // key's logical index at that moment.
+    struct RawKey {
+        uint32_t virtualKey;
+        bool down;
+        uint8_t inputState;
+        bool operator==(const RawKey&) const = default;
+    };
+    std::vector<RawKey> rawKeys;
 };
 Record run;
 
@@ -57,6 +66,9 @@ class LoopProbe : public Engine {
     }
     void postUpdate() override {}
     void endFrame() override {}
+    void keyEvent(uint32_t virtualKey, bool down) override {
+        run.rawKeys.push_back({virtualKey, down, input->keys[mapVirtualKey(virtualKey)]});
+    }
 };
 
 Engine* createProbe(const EngineParams& params) {
@@ -171,6 +183,28 @@ TEST_F(MainLoop, RunsWithAndWithoutASoundDevice) {
         EXPECT_TRUE(run.applicationPointerSet);
         EXPECT_FALSE(headless::audioDeviceOpen()) << "released with the application";
     }
+}
+
+// The application hears every plain key by its own code, after Input has
+// taken it under its logical index: F5 and the letter P are both Enter to
+// Input, but keyEvent tells them apart.
+TEST_F(MainLoop, KeyEventGetsTheRawKeyAfterInputHasSeenIt) {
+    constexpr uint32_t kF5 = 116;
+    constexpr uint32_t kP = 'P';
+    headless::postKeyDown(1, kF5);
+    headless::postKeyDown(2, kF5); // an auto-repeat
+    headless::postKeyUp(3, kF5);
+    headless::postKeyDown(4, kP);
+    headless::postMouseMove(5, 1, 1);
+    headless::postKeyUp(6, kP);
+    headless::closeWindowAfter(6);
+    runEngine(createProbe);
+    using Raw = Record::RawKey;
+    EXPECT_EQ(run.rawKeys, (std::vector<Raw>{{kF5, true, KEY_HELD | KEY_PRESSED},
+                                             {kF5, true, KEY_HELD},
+                                             {kF5, false, KEY_RELEASED},
+                                             {kP, true, KEY_HELD | KEY_PRESSED},
+                                             {kP, false, KEY_RELEASED}}));
 }
 
 TEST_F(MainLoop, PresentsEveryFrame) {
