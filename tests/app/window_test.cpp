@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <png.h>
 
@@ -30,6 +31,38 @@ import -window "$wid" left.png
 xdotool keyup Left
 sleep 0.5
 import -window "$wid" released.png
+kill $pid
+wait $pid
+exit 0
+)";
+
+// The same start with a command line, then the player's keys: F5 saves the
+// first slot with Left held, P pauses, F9 brings the saved screen back into
+// the paused window, P resumes.
+const char* const kKeysSession = R"(
+set -u
+"$0" --rom roms/test.pac --dip 205 & pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^kuvwin$' | head -n 1)
+if [ -z "$wid" ]; then kill $pid; exit 3; fi
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+sleep 1
+xdotool keydown Left
+sleep 0.5
+xdotool key F5
+sleep 0.3
+xdotool keyup Left
+sleep 0.5
+import -window "$wid" rest.png
+xdotool key p
+sleep 0.3
+xdotool key F9
+sleep 0.5
+import -window "$wid" loaded.png
+sleep 0.5
+import -window "$wid" still.png
+xdotool key p
+sleep 0.5
+import -window "$wid" resumed.png
 kill $pid
 wait $pid
 exit 0
@@ -88,6 +121,44 @@ TEST(RealWindow, ShowsTheHeadlessPictureAndReadsTheKeyboard) {
     ASSERT_TRUE(readScreenshot("rest.png", window));
     ASSERT_TRUE(readScreenshot("headless.png", headless));
     EXPECT_EQ(testrom::differences(window, headless), 0u);
+}
+
+TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    ScopedWorkDir dir;
+    dir.enableLog();
+    std::filesystem::create_directory("roms");
+    ASSERT_TRUE(testrom::writeArchive("roms/test.pac"));
+    const ProgramResult r = runProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24",
+                                                             "bash", "-c", kKeysSession, kProgram});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+    // The saved screen (Left held) shows while paused after F9, then the
+    // resumed board reads the released joystick again.
+    const std::vector<std::pair<const char*, uint8_t>> shots = {
+        {"rest.png", 0xFF}, {"loaded.png", 0xFD}, {"still.png", 0xFD}, {"resumed.png", 0xFF}};
+    for (const auto& [file, port] : shots) {
+        std::vector<uint16_t> shown;
+        ASSERT_TRUE(readScreenshot(file, shown)) << file;
+        EXPECT_EQ(testrom::differences(shown, testrom::expectedFramebuffer(port, port)), 0u)
+            << file;
+    }
+
+    const std::vector<std::string> lines = dir.logLines();
+    for (const std::string expected :
+         {"Filepath 'roms/test.pac'\n", "Save state saved to 'kuvpac-1.state'\n", "Paused\n",
+          "Save state loaded from 'kuvpac-1.state'\n", "Resumed\n"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+
+    // The slot holds the --dip value, and the headless runner takes the
+    // window's save state on the same set.
+    const std::vector<uint8_t> state = readFileBytes("kuvpac-1.state");
+    ASSERT_EQ(state.size(), 31447u);
+    EXPECT_EQ(state[24 + 31011], 205);
+    std::filesystem::copy_file("roms/test.pac", "PUCKMAN.PAC");
+    const ProgramResult loaded =
+        runProgram(kHeadless, {"--frames", "1", "--load-state", "kuvpac-1.state"});
+    EXPECT_EQ(loaded.status, 0) << loaded.err;
 }
 
 } // namespace
