@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <cstdio>
+
 const char* const kKuvpacVersion = KUVPAC_VERSION;
 
 InfoRequest infoRequest(int argc, const char* const* argv) {
@@ -8,6 +10,16 @@ InfoRequest infoRequest(int argc, const char* const* argv) {
     if (arg == "--help") return InfoRequest::Help;
     if (arg == "--version") return InfoRequest::Version;
     return InfoRequest::None;
+}
+
+bool answerInfoRequest(int argc, const char* const* argv, const char* program, const char* usage,
+                       const char* help) {
+    switch (infoRequest(argc, argv)) {
+    case InfoRequest::Help: std::printf("%s\n\n%s", usage, help); return true;
+    case InfoRequest::Version: std::printf("%s %s\n", program, kKuvpacVersion); return true;
+    case InfoRequest::None: break;
+    }
+    return false;
 }
 
 bool parseDecimal(std::string_view text, int64_t min, int64_t max, int64_t& value) {
@@ -21,5 +33,15 @@ bool parseDecimal(std::string_view text, int64_t min, int64_t max, int64_t& valu
     }
     if (parsed < min) return false;
     value = parsed;
+    return true;
+}
+
+bool takeValue(int argc, const char* const* argv, int& i, std::string_view& value,
+               std::string& error) {
+    if (i + 1 >= argc) {
+        error = std::string(argv[i]) + " needs a value";
+        return false;
+    }
+    value = argv[++i];
     return true;
 }

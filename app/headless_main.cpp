@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kBadArguments = 2;
+// A picture or save state could not be written, or a state not loaded.
 constexpr int kOutputFailed = 1;
 
 // The emulator with the runner's save states: loaded once the ROM set is in
@@ -84,11 +85,7 @@ bool writePictures(const HeadlessOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    switch (infoRequest(argc, argv)) {
-    case InfoRequest::Help: std::printf("%s\n\n%s", kHeadlessUsage, kHeadlessHelp); return 0;
-    case InfoRequest::Version: std::printf("kuvpac-headless %s\n", kKuvpacVersion); return 0;
-    case InfoRequest::None: break;
-    }
+    if (answerInfoRequest(argc, argv, "kuvpac-headless", kHeadlessUsage, kHeadlessHelp)) return 0;
     HeadlessOptions options;
     std::string error;
     if (!parseHeadlessOptions(argc, argv, options, error)) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/command_line.h"
+
 const char* const kHeadlessUsage =
     "usage: kuvpac-headless --frames N [--press FRAME:KEY:COUNT]... [--raw FILE] [--png FILE]\n"
     "                       [--load-state FILE] [--save-state FILE] [--bench]\n"
@@ -102,11 +104,8 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             error = "unknown argument '" + std::string(arg) + "'";
             return false;
         }
-        if (i + 1 >= argc) {
-            error = std::string(arg) + " needs a value";
-            return false;
-        }
-        const std::string_view value = argv[++i];
+        std::string_view value;
+        if (!takeValue(argc, argv, i, value, error)) return false;
         if (arg == "--frames") {
             if (haveFrames || !parseCount(value, options.frames)) {
                 error = "--frames takes one count from 1 to 1000000000";

@@ -12,11 +12,7 @@ constexpr int kBadArguments = 2;
 } // namespace
 
 int main(int argc, char** argv) {
-    switch (infoRequest(argc, argv)) {
-    case InfoRequest::Help: std::printf("%s\n\n%s", kKuvpacUsage, kKuvpacHelp); return 0;
-    case InfoRequest::Version: std::printf("kuvpac %s\n", kKuvpacVersion); return 0;
-    case InfoRequest::None: break;
-    }
+    if (answerInfoRequest(argc, argv, "kuvpac", kKuvpacUsage, kKuvpacHelp)) return 0;
     KuvpacOptions options;
     std::string error;
     if (!parseKuvpacOptions(argc, argv, options, error)) {

@@ -52,11 +52,8 @@ bool parseKuvpacOptions(int argc, const char* const* argv, KuvpacOptions& option
             error = "unknown argument '" + std::string(arg) + "'";
             return false;
         }
-        if (i + 1 >= argc) {
-            error = std::string(arg) + " needs a value";
-            return false;
-        }
-        const std::string_view value = argv[++i];
+        std::string_view value;
+        if (!takeValue(argc, argv, i, value, error)) return false;
         int64_t number = 0;
         if (arg == "--rom") {
             if (haveRom || value.empty()) {

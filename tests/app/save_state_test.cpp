@@ -301,14 +301,21 @@ TEST(SaveStateKeys, WithoutARomSetThereIsNothingToSaveOrLoad) {
     EXPECT_FALSE(std::filesystem::exists("kuvpac-1.state"));
 }
 
-TEST(SaveStateKeys, DigitsChooseTheSlotThatF5AndF9Use) {
+// The test set loaded and one frame run, with the log on.
+class PlayerKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.enableLog();
+        ASSERT_TRUE(testrom::writeArchive());
+        ASSERT_EQ(engine.init(), 0);
+        harness.tick();
+    }
     ScopedWorkDir dir;
-    dir.enableLog();
-    ASSERT_TRUE(testrom::writeArchive());
     EngineHarness harness;
     TestGameEngine& engine = harness.engine();
-    ASSERT_EQ(engine.init(), 0);
-    harness.tick();
+};
+
+TEST_F(PlayerKeys, DigitsChooseTheSlotThatF5AndF9Use) {
 
     // Main-keyboard and keypad digits 1-9 choose; 0 and other keys do not.
     const std::vector<std::pair<uint32_t, int32_t>> keys = {
@@ -340,14 +347,7 @@ TEST(SaveStateKeys, DigitsChooseTheSlotThatF5AndF9Use) {
     EXPECT_EQ(countLines(dir, "Save state loaded from 'kuvpac-6.state'"), 1u);
 }
 
-TEST(Pause, PFreezesTheBoardAndThePictureUntilPressedAgain) {
-    ScopedWorkDir dir;
-    dir.enableLog();
-    ASSERT_TRUE(testrom::writeArchive());
-    EngineHarness harness;
-    TestGameEngine& engine = harness.engine();
-    ASSERT_EQ(engine.init(), 0);
-    harness.tick();
+TEST_F(PlayerKeys, PFreezesTheBoardAndThePictureUntilPressedAgain) {
 
     dir.clearLog();
     engine.keyEvent(kP, true);
