@@ -114,19 +114,23 @@ _steered:
         jr nz,_between
         call actor_cell
         ld a,(hl)
+        ld b,0x10               ; the points in BCD
+        ld c,SND_DOT
         cp TILE_DOT
-        ld a,0x10
         jr z,_eat
-        ld a,(hl)
         cp TILE_PELLET
         jr nz,_turn
-        ld a,0x50
+        ld b,0x50
+        ld c,SND_PELLET
 _eat:
         ld (hl),TILE_BLANK
         push hl
+        push bc
+        ld a,b
         call add_score
-        ld a,6
-        ld (snd_dot),a
+        pop bc
+        ld a,c
+        call sound_play
         ld hl,(dots_left)
         dec hl
         ld (dots_left),hl

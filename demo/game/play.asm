@@ -8,8 +8,10 @@ CLEAR_FRAMES    equ 90
 SCATTER_FRAMES  equ 420         ; the chasers keep to their corners at first
 
 start_game:
-        ld a,1
-        ld (LATCH_SOUND),a
+        ld a,SND_MELODY
+        call sound_play
+        ld a,SND_BASS
+        call sound_play
         xor a
         ld (flip),a
         ld hl,score
@@ -135,8 +137,9 @@ _moved:
 enter_dying:
         ld a,STATE_DYING
         call set_state
-        ld a,DYING_FRAMES
-        ld (snd_death),a
+        call sound_silence
+        ld a,SND_CAUGHT
+        call sound_play
         ; the chasers leave the scene
         ld ix,actors + ACTOR_SIZE
         ld b,CHASERS

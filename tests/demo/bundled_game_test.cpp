@@ -2,9 +2,7 @@
 // real game does (interrupt mode 2, the latches, the coin gate and counter,
 // sound registers, sprites with flips, the DIP switches) and play by the
 // input bits.
-#include "bundled_romset.h"
-#include "picture.h"
-#include "screen_text.h"
+#include "bundled_player.h"
 
 #include <gtest/gtest.h>
 
@@ -13,56 +11,15 @@
 
 namespace {
 
-// Input bits of the board, as the application maps the keys.
-constexpr int32_t kUp = 0;
-constexpr int32_t kLeft = 1;
-constexpr int32_t kRight = 2;
-constexpr int32_t kSpace = 7;
-constexpr int32_t kEscape = 13;
+using namespace key;
 
 constexpr uint8_t kLifeTile = 0x12;
 
-std::vector<ArtPicture> readFont() {
-    std::vector<ArtPicture> font;
-    std::string error;
-    EXPECT_TRUE(readArtFile(KUV_DEMO_SOURCE_DIR "/art/font.txt", font, error)) << error;
-    return font;
-}
-
-class BundledGame : public testing::Test {
+class BundledGame : public testing::Test, protected BundledPlayer {
   protected:
-    void SetUp() override { ASSERT_TRUE(loadBundledGame(machine)); }
+    void SetUp() override { ASSERT_TRUE(load()); }
 
-    void run(int32_t frames) {
-        for (int32_t i = 0; i < frames; ++i)
-            machine.runFrame();
-    }
-    // Holds an input for some frames, then lets go and waits a little, the
-    // way a player taps a key.
-    void tap(int32_t bit, int32_t frames = 4) {
-        machine.setInputBit(bit, 0);
-        run(frames);
-        machine.setInputBit(bit, 1);
-        run(10);
-    }
-    Picture picture() {
-        std::vector<uint8_t> indices(224 * 288);
-        machine.renderScreen(indices.data());
-        return pictureFromIndices(indices.data(), machine.getPalette());
-    }
-    std::string textAt(int32_t row, int32_t column, int32_t count) {
-        return text.read(picture(), row, column, count);
-    }
-    int64_t score() { return text.number(picture(), 1, 1, 6); }
-    // Coin, start, and the READY pause: returns on the first frame of play.
-    void startGame() {
-        run(10);
-        tap(kSpace);
-        tap(kEscape);
-        for (int32_t i = 0; i < 200 && textAt(14, 11, 5) == "READY"; ++i)
-            run(1);
-        ASSERT_EQ(textAt(14, 11, 5), "     ");
-    }
+    void startGame() { ASSERT_TRUE(BundledPlayer::startGame()); }
     int32_t livesShown() {
         // Row 34, columns 2-6: video RAM offsets 29 - column.
         int32_t icons = 0;
@@ -71,9 +28,6 @@ class BundledGame : public testing::Test {
         }
         return icons;
     }
-
-    PacmanMachine machine;
-    ScreenText text{readFont()};
 };
 
 TEST_F(BundledGame, SetsTheBoardUpLikeARealGame) {
@@ -138,7 +92,7 @@ TEST_F(BundledGame, DipSwitchesChooseTheLives) {
         int32_t reserve;  // icons beside the life in play
     };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 4}}) {
-        ASSERT_TRUE(loadBundledGame(machine));
+        ASSERT_TRUE(load());
         machine.setDipSwitches((0xC9 & ~0x0C) | (c.switches << 2));
         startGame();
         EXPECT_EQ(livesShown(), c.reserve) << "switches " << c.switches;
@@ -152,14 +106,14 @@ TEST_F(BundledGame, EatingDotsScoresAndSounds) {
     uint32_t loudest = 0;
     for (int32_t i = 0; i < 40; ++i) {
         run(1);
-        loudest = std::max(loudest, machine.wsg.getVoice(0).volume);
+        loudest = std::max(loudest, machine.wsg.getVoice(2).volume);
     }
     const Picture after = picture();
     EXPECT_GT(text.number(after, 1, 1, 6), 0);
     EXPECT_EQ(text.number(after, 1, 1, 6) % 10, 0);
     EXPECT_LT(findColour(after, dotColour, 0, 16, 224, 272).count,
               findColour(before, dotColour, 0, 16, 224, 272).count);
-    EXPECT_GT(loudest, 0u) << "the dot chirp is written to voice 0";
+    EXPECT_GT(loudest, 0u) << "the dot chirp is written to voice 2";
 }
 
 TEST_F(BundledGame, ArrowsSteerThePlayer) {
@@ -173,7 +127,7 @@ TEST_F(BundledGame, ArrowsSteerThePlayer) {
     };
     for (const Case c : {Case{"nothing", -1, -1, 0}, Case{"up", kUp, -1, -1},
                          Case{"right", kRight, 1, 0}, Case{"left", kLeft, -1, 0}}) {
-        ASSERT_TRUE(loadBundledGame(machine));
+        ASSERT_TRUE(load());
         startGame();
         const SpriteState start = machine.sprites[0];
         if (c.bit >= 0) machine.setInputBit(c.bit, 0);
