@@ -184,4 +184,66 @@ TEST_F(BundledGame, LosingTheLastLifeEndsTheGame) {
     EXPECT_GT(text.number(picture(), 1, 11, 6), 0) << "the score became the high score";
 }
 
+class BundledGameRounds : public BundledGame {
+  protected:
+    // Plays on without steering until the state is entered; false when it
+    // does not come within two minutes.
+    bool runUntil(const std::string& stateName) {
+        for (int32_t i = 0; i < 60 * 120 && !inState(stateName); ++i)
+            run(1);
+        return inState(stateName);
+    }
+};
+
+TEST_F(BundledGameRounds, BeingCaughtShowsThePlayerFoldingUp) {
+    startGame();
+    ASSERT_TRUE(runUntil("STATE_DYING"));
+    const int32_t lives = livesShown();
+    const SpriteState caughtAt = machine.sprites[0];
+    const uint32_t first = symbol("PLAYER_CAUGHT");
+    const uint32_t pictures = symbol("CAUGHT_PICTURES");
+    ASSERT_EQ(pictures, 8u);
+
+    // Frame by frame until the next round: which death pictures show, in
+    // what order, and whether the chasers stay on the scene meanwhile.
+    std::vector<int32_t> shown;
+    int32_t frames = 0;
+    int32_t frozen = 0;
+    int32_t chasersDuringPictures = 0;
+    while (inState("STATE_DYING") && frames < 600) {
+        run(1);
+        ++frames;
+        const SpriteState& player = machine.sprites[0];
+        const bool caughtPicture = player.color != 0 &&
+                                   player.code >= static_cast<int32_t>(first) &&
+                                   player.code < static_cast<int32_t>(first + pictures);
+        if (caughtPicture) {
+            if (shown.empty() || shown.back() != player.code) shown.push_back(player.code);
+            for (int32_t n = 1; n <= 4; ++n)
+                chasersDuringPictures += machine.sprites[n].color != 0 ? 1 : 0;
+        } else if (shown.empty()) {
+            // Before the pictures everyone stands still where the catch was.
+            EXPECT_EQ(player.x, caughtAt.x);
+            EXPECT_EQ(player.y, caughtAt.y);
+            ++frozen;
+        }
+        EXPECT_EQ(player.x, caughtAt.x) << "frame " << frames;
+        if (inState("STATE_DYING")) {
+            EXPECT_EQ(livesShown(), lives) << "the life goes only after the death";
+        }
+    }
+    std::vector<int32_t> expected;
+    for (uint32_t i = 0; i < pictures; ++i)
+        expected.push_back(static_cast<int32_t>(first + i));
+    EXPECT_EQ(shown, expected) << "every picture of the death once, in order";
+    EXPECT_GE(frozen, 10);
+    EXPECT_EQ(chasersDuringPictures, 0) << "the chasers leave the scene";
+    EXPECT_GE(frames, 60) << "about a second or more";
+    EXPECT_LE(frames, 180);
+    EXPECT_TRUE(inState("STATE_READY"));
+    run(2);
+    EXPECT_EQ(livesShown(), lives - 1);
+    EXPECT_LT(machine.sprites[0].code, static_cast<int32_t>(first)) << "the player is whole again";
+}
+
 } // namespace
