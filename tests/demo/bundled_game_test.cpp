@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,11 @@ TEST_F(BundledGame, LosingTheLastLifeEndsTheGame) {
     EXPECT_GT(text.number(picture(), 1, 11, 6), 0) << "the score became the high score";
 }
 
+// True when the 16 x 16 pictures of two sprites share a pixel position.
+bool overlap(const SpriteState& a, const SpriteState& b) {
+    return std::abs(a.x - b.x) < 16 && std::abs(a.y - b.y) < 16;
+}
+
 class BundledGameRounds : public BundledGame {
   protected:
     // Plays on without steering until the state is entered; false when it
@@ -193,7 +199,33 @@ class BundledGameRounds : public BundledGame {
             run(1);
         return inState(stateName);
     }
+    // Neither the player nor any of the four chasers covers another.
+    void expectNoneCoversAnother(const char* when) {
+        for (int32_t a = 0; a <= 4; ++a) {
+            for (int32_t b = a + 1; b <= 4; ++b) {
+                EXPECT_FALSE(overlap(machine.sprites[a], machine.sprites[b]))
+                    << when << ": sprites " << a << " and " << b << " at " << machine.sprites[a].x
+                    << "," << machine.sprites[a].y << " and " << machine.sprites[b].x << ","
+                    << machine.sprites[b].y;
+            }
+        }
+    }
 };
+
+TEST_F(BundledGameRounds, ChasersStartApartInEveryRound) {
+    machine.setDipSwitches((0xC9 & ~0x0C) | (1 << 2)); // two lives
+    run(10);
+    tap(kSpace);
+    tap(kEscape);
+    ASSERT_TRUE(inState("STATE_READY"));
+    for (int32_t n = 1; n <= 4; ++n)
+        EXPECT_NE(machine.sprites[n].color, 0) << "chaser " << n << " shows";
+    expectNoneCoversAnother("the first round");
+    ASSERT_TRUE(runUntil("STATE_DYING"));
+    ASSERT_TRUE(runUntil("STATE_READY"));
+    run(2); // the new round's sprites reach the board in the next blank
+    expectNoneCoversAnother("the round after a lost life");
+}
 
 TEST_F(BundledGameRounds, BeingCaughtShowsThePlayerFoldingUp) {
     startGame();
