@@ -278,4 +278,17 @@ TEST_F(BundledGameRounds, BeingCaughtShowsThePlayerFoldingUp) {
     EXPECT_LT(machine.sprites[0].code, static_cast<int32_t>(first)) << "the player is whole again";
 }
 
+TEST_F(BundledGame, AttractScreenStaysUprightWhileCreditsAreIn) {
+    run(301);
+    ASSERT_TRUE(latched(PacmanMachine::kLatchFlipScreen)) << "turned over without credits";
+    tap(kSpace);
+    // From the coin on, across the times the screen would turn, it stays
+    // upright, and the prompt reads.
+    for (int32_t i = 0; i < 700; ++i) {
+        run(1);
+        ASSERT_FALSE(latched(PacmanMachine::kLatchFlipScreen)) << "frame " << i;
+    }
+    EXPECT_EQ(textAt(24, 3, 21), "PRESS ESCAPE TO START");
+}
+
 } // namespace
