@@ -6,7 +6,8 @@ CAUGHT_FREEZE   equ 24          ; when caught, everyone stands still this long
 CAUGHT_STEP     equ 9           ; frames per picture of the player folding up
 CAUGHT_PICTURES equ 8
 PLAYER_CAUGHT   equ 16          ; the sprite code of the first of them
-DYING_FRAMES    equ CAUGHT_FREEZE + CAUGHT_STEP * CAUGHT_PICTURES + 24
+CAUGHT_PAUSE    equ 24          ; then the maze stands empty before the next life
+DYING_FRAMES    equ CAUGHT_FREEZE + CAUGHT_STEP * CAUGHT_PICTURES + CAUGHT_PAUSE
 OVER_FRAMES     equ 180
 CLEAR_FRAMES    equ 90
 SCATTER_FRAMES  equ 420         ; the chasers keep to their corners at first
@@ -153,10 +154,11 @@ dying_frame:
         ld hl,DYING_FRAMES
         call state_time
         jr z,_lost
-        ld a,(timer)
+        ld a,(timer)            ; frames since the catch, below 256
         sub CAUGHT_FREEZE
-        ret c
+        ret c                   ; standing still: the sprites stay as they were
         jr nz,_picture
+        ; the chasers leave the scene
         ld ix,actors + ACTOR_SIZE
         ld b,CHASERS
         ld de,ACTOR_SIZE
@@ -166,7 +168,7 @@ _hide:
         djnz _hide
         call actors_to_sprites
         xor a
-_picture:
+_picture:                       ; A = frames since the freeze
         ld b,-1
 _divide:
         inc b

@@ -83,17 +83,21 @@ struct Effect {
 
 // Causes are found in the record, never by timing: a start is the first
 // frame of READY, a dot or pellet a frame with one fewer in the maze, a
-// coin a frame with one more credit in the given state. -1 when the record
-// has none.
+// coin a frame with one more credit in the given state.
+bool isCause(const FrameRecord& before, const FrameRecord& now, Cause cause, uint8_t state) {
+    switch (cause) {
+    case Cause::kStateEntered: return now.state == state && before.state != state;
+    case Cause::kDotEaten: return now.dots == before.dots - 1;
+    case Cause::kPelletEaten: return now.pellets == before.pellets - 1;
+    case Cause::kCoin: return now.credits == before.credits + 1 && now.state == state;
+    }
+    return false;
+}
+
+// The first frame of the record that is the cause, or -1 when none is.
 int32_t causeFrame(const std::vector<FrameRecord>& f, Cause cause, uint8_t state) {
     for (size_t i = 1; i < f.size(); ++i) {
-        const bool found = cause == Cause::kStateEntered
-                               ? f[i].state == state && f[i - 1].state != state
-                           : cause == Cause::kDotEaten ? f[i].dots == f[i - 1].dots - 1
-                           : cause == Cause::kPelletEaten
-                               ? f[i].pellets == f[i - 1].pellets - 1
-                               : f[i].credits == f[i - 1].credits + 1 && f[i].state == state;
-        if (found) return static_cast<int32_t>(i);
+        if (isCause(f[i - 1], f[i], cause, state)) return static_cast<int32_t>(i);
     }
     return -1;
 }
