@@ -118,7 +118,7 @@ TEST_F(GameSound, EachEffectPlaysOnItsVoiceAfterItsCause) {
         ASSERT_GT(start, 0) << "the short game has no " << e.name;
         ASSERT_LT(start + e.length, static_cast<int32_t>(frames.size()));
         const auto at = [&](int32_t offset) -> const FrameRecord& {
-            return frames[static_cast<size_t>(start + offset)];
+            return frames[static_cast<size_t>(start) + static_cast<size_t>(offset)];
         };
         EXPECT_FALSE(frames[static_cast<size_t>(start - 1)].heard(e.voice)) << "quiet before";
         EXPECT_TRUE(at(0).heard(e.voice)) << "heard in the frame of its cause";
