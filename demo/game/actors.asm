@@ -8,13 +8,16 @@ KIND_TRAPPER    equ 2           ; heads four cells ahead of the player
 KIND_DRIFTER    equ 3           ; heads for a random cell
 KIND_SHY        equ 4           ; comes close, then backs off to its corner
 
-; x, y, direction, moving, colour, home row, home column, kind
+; x, y, direction, moving, colour, home row, home column, kind. The
+; chasers start spread along the corridor above their block, on the cell
+; centres of columns 4, 9, 17 and 22, each heading for the side of its home
+; corner, so that no two start on top of each other.
 actor_starts:
         db 100, 196, 1, 1, 4, 0, 0, KIND_PLAYER
-        db 84, 84, 1, 1, 5, 1, 25, KIND_RUSHER
-        db 92, 84, 1, 1, 6, 1, 1, KIND_TRAPPER
-        db 108, 84, 2, 1, 7, 34, 25, KIND_DRIFTER
-        db 116, 84, 2, 1, 8, 34, 1, KIND_SHY
+        db 132, 84, 2, 1, 5, 1, 25, KIND_RUSHER
+        db 68, 84, 1, 1, 6, 1, 1, KIND_TRAPPER
+        db 172, 84, 2, 1, 7, 34, 25, KIND_DRIFTER
+        db 28, 84, 1, 1, 8, 34, 1, KIND_SHY
 
 ; One step of each direction: 0 up, 1 left, 2 right, 3 down.
 dir_dx:
@@ -114,19 +117,23 @@ _steered:
         jr nz,_between
         call actor_cell
         ld a,(hl)
+        ld b,0x10               ; the points in BCD
+        ld c,SND_DOT
         cp TILE_DOT
-        ld a,0x10
         jr z,_eat
-        ld a,(hl)
         cp TILE_PELLET
         jr nz,_turn
-        ld a,0x50
+        ld b,0x50
+        ld c,SND_PELLET
 _eat:
         ld (hl),TILE_BLANK
         push hl
+        push bc
+        ld a,b
         call add_score
-        ld a,6
-        ld (snd_dot),a
+        pop bc
+        ld a,c
+        call sound_play
         ld hl,(dots_left)
         dec hl
         ld (dots_left),hl

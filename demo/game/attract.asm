@@ -1,7 +1,8 @@
 ; Attract mode: the title, the cast, the prompt for a coin or the start
 ; button, and a parade of the player and the chasers. Every 256 frames the
 ; screen turns upside down and back, the way a cocktail cabinet shows the
-; second player's turn.
+; second player's turn; once a credit is in, it stays upright so that the
+; player who paid can read the prompt. Attract mode asks for no sound.
 
 PARADE_Y        equ 216
 PARADE_LEFT     equ 4
@@ -11,8 +12,8 @@ PARADE_GAP      equ 18
 enter_attract:
         xor a
         ld (state),a            ; STATE_ATTRACT
-        ld (LATCH_SOUND),a      ; the game keeps quiet until it is played
         ld (flip),a
+        call sound_silence
         ld hl,0
         ld (timer),hl
         call clear_screen
@@ -35,8 +36,13 @@ attract_frame:
         ld hl,(timer)
         inc hl
         ld (timer),hl
+        ld a,(credits)
+        or a
+        ld a,0
+        jr nz,_upright
         ld a,h
         and 1
+_upright:
         ld (flip),a
         call parade
         call attract_prompt

@@ -136,8 +136,10 @@ coin_check:
         ld (credits),a
         ld hl,coin_queue
         inc (hl)
-        ld a,12
-        ld (snd_coin),a
+        ld a,(state)            ; a coin pings only during a game
+        cp STATE_ATTRACT
+        ld a,SND_COIN
+        call nz,sound_play
         call draw_credits
 _counter:
         ld hl,coin_timer

@@ -2,14 +2,21 @@
 ; empty, and GAME OVER when the last life is gone.
 
 READY_FRAMES    equ 120
-DYING_FRAMES    equ 120
+CAUGHT_FREEZE   equ 24          ; when caught, everyone stands still this long
+CAUGHT_STEP     equ 9           ; frames per picture of the player folding up
+CAUGHT_PICTURES equ 8
+PLAYER_CAUGHT   equ 16          ; the sprite code of the first of them
+CAUGHT_PAUSE    equ 24          ; then the maze stands empty before the next life
+DYING_FRAMES    equ CAUGHT_FREEZE + CAUGHT_STEP * CAUGHT_PICTURES + CAUGHT_PAUSE
 OVER_FRAMES     equ 180
 CLEAR_FRAMES    equ 90
 SCATTER_FRAMES  equ 420         ; the chasers keep to their corners at first
 
 start_game:
-        ld a,1
-        ld (LATCH_SOUND),a
+        ld a,SND_MELODY
+        call sound_play
+        ld a,SND_BASS
+        call sound_play
         xor a
         ld (flip),a
         ld hl,score
@@ -132,11 +139,25 @@ _moved:
         jp z,enter_clear
         jp actors_to_sprites
 
+; Caught: the scene stands still for a moment, then the chasers vanish and
+; the player folds up and bursts, with the caught sound, before the next
+; life or the end of the game.
 enter_dying:
         ld a,STATE_DYING
         call set_state
-        ld a,DYING_FRAMES
-        ld (snd_death),a
+        call sound_silence
+        ld a,SND_CAUGHT
+        call sound_play
+        jp actors_to_sprites
+
+dying_frame:
+        ld hl,DYING_FRAMES
+        call state_time
+        jr z,_lost
+        ld a,(timer)            ; frames since the catch, below 256
+        sub CAUGHT_FREEZE
+        ret c                   ; standing still: the sprites stay as they were
+        jr nz,_picture
         ; the chasers leave the scene
         ld ix,actors + ACTOR_SIZE
         ld b,CHASERS
@@ -145,21 +166,27 @@ _hide:
         ld (ix+A_COLOUR),0
         add ix,de
         djnz _hide
-        jp actors_to_sprites
-
-dying_frame:
-        ; the player blinks
-        ld a,(timer)
-        and 8
-        ld a,4
-        jr z,_lit
-        xor a
-_lit:
-        ld (actors + A_COLOUR),a
         call actors_to_sprites
-        ld hl,DYING_FRAMES
-        call state_time
-        ret nz
+        xor a
+_picture:                       ; A = frames since the freeze
+        ld b,-1
+_divide:
+        inc b
+        sub CAUGHT_STEP
+        jr nc,_divide
+        ld a,b
+        cp CAUGHT_PICTURES
+        jr c,_folding
+        xor a
+        ld (shadow + 3),a       ; gone: colour 0 hides the sprite
+        ret
+_folding:
+        add a,PLAYER_CAUGHT
+        add a,a
+        add a,a                 ; upright, whichever way it ran
+        ld (shadow + 2),a
+        ret
+_lost:
         ld hl,lives
         dec (hl)
         jp nz,enter_ready

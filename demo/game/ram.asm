@@ -18,9 +18,6 @@ dots_left       equ 0x4C13      ; 2 bytes
 flip            equ 0x4C15      ; copied to the flip-screen latch every frame
 want_dir        equ 0x4C16      ; the direction the player last asked for
 chase_timer     equ 0x4C17      ; 2 bytes: frames of play since the last start
-snd_dot         equ 0x4C19      ; frames left of each sound effect
-snd_coin        equ 0x4C1A
-snd_death       equ 0x4C1B
 parade_x        equ 0x4C1C      ; attract-mode parade position
 parade_dir      equ 0x4C1D
 try_dir         equ 0x4C1E      ; chaser route finding scratch
@@ -44,3 +41,5 @@ A_COLOUR        equ 4           ; colour set; 0 hides the sprite
 A_HOME_ROW      equ 5           ; the corner a chaser heads for while scattering
 A_HOME_COL      equ 6
 A_KIND          equ 7           ; how a chaser picks its target (KIND_...)
+
+snd_channels    equ 0x4C90      ; 3 voices x CH_SIZE: what the sound driver plays

@@ -2,67 +2,25 @@
 // real game does (interrupt mode 2, the latches, the coin gate and counter,
 // sound registers, sprites with flips, the DIP switches) and play by the
 // input bits.
-#include "bundled_romset.h"
-#include "picture.h"
-#include "screen_text.h"
+#include "bundled_player.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Input bits of the board, as the application maps the keys.
-constexpr int32_t kUp = 0;
-constexpr int32_t kLeft = 1;
-constexpr int32_t kRight = 2;
-constexpr int32_t kSpace = 7;
-constexpr int32_t kEscape = 13;
+using namespace key;
 
 constexpr uint8_t kLifeTile = 0x12;
 
-std::vector<ArtPicture> readFont() {
-    std::vector<ArtPicture> font;
-    std::string error;
-    EXPECT_TRUE(readArtFile(KUV_DEMO_SOURCE_DIR "/art/font.txt", font, error)) << error;
-    return font;
-}
-
-class BundledGame : public testing::Test {
+class BundledGame : public testing::Test, protected BundledPlayer {
   protected:
-    void SetUp() override { ASSERT_TRUE(loadBundledGame(machine)); }
+    void SetUp() override { ASSERT_TRUE(load()); }
 
-    void run(int32_t frames) {
-        for (int32_t i = 0; i < frames; ++i)
-            machine.runFrame();
-    }
-    // Holds an input for some frames, then lets go and waits a little, the
-    // way a player taps a key.
-    void tap(int32_t bit, int32_t frames = 4) {
-        machine.setInputBit(bit, 0);
-        run(frames);
-        machine.setInputBit(bit, 1);
-        run(10);
-    }
-    Picture picture() {
-        std::vector<uint8_t> indices(224 * 288);
-        machine.renderScreen(indices.data());
-        return pictureFromIndices(indices.data(), machine.getPalette());
-    }
-    std::string textAt(int32_t row, int32_t column, int32_t count) {
-        return text.read(picture(), row, column, count);
-    }
-    int64_t score() { return text.number(picture(), 1, 1, 6); }
-    // Coin, start, and the READY pause: returns on the first frame of play.
-    void startGame() {
-        run(10);
-        tap(kSpace);
-        tap(kEscape);
-        for (int32_t i = 0; i < 200 && textAt(14, 11, 5) == "READY"; ++i)
-            run(1);
-        ASSERT_EQ(textAt(14, 11, 5), "     ");
-    }
+    void startGame() { ASSERT_TRUE(BundledPlayer::startGame()); }
     int32_t livesShown() {
         // Row 34, columns 2-6: video RAM offsets 29 - column.
         int32_t icons = 0;
@@ -71,9 +29,6 @@ class BundledGame : public testing::Test {
         }
         return icons;
     }
-
-    PacmanMachine machine;
-    ScreenText text{readFont()};
 };
 
 TEST_F(BundledGame, SetsTheBoardUpLikeARealGame) {
@@ -138,7 +93,7 @@ TEST_F(BundledGame, DipSwitchesChooseTheLives) {
         int32_t reserve;  // icons beside the life in play
     };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 4}}) {
-        ASSERT_TRUE(loadBundledGame(machine));
+        ASSERT_TRUE(load());
         machine.setDipSwitches((0xC9 & ~0x0C) | (c.switches << 2));
         startGame();
         EXPECT_EQ(livesShown(), c.reserve) << "switches " << c.switches;
@@ -152,14 +107,14 @@ TEST_F(BundledGame, EatingDotsScoresAndSounds) {
     uint32_t loudest = 0;
     for (int32_t i = 0; i < 40; ++i) {
         run(1);
-        loudest = std::max(loudest, machine.wsg.getVoice(0).volume);
+        loudest = std::max(loudest, machine.wsg.getVoice(2).volume);
     }
     const Picture after = picture();
     EXPECT_GT(text.number(after, 1, 1, 6), 0);
     EXPECT_EQ(text.number(after, 1, 1, 6) % 10, 0);
     EXPECT_LT(findColour(after, dotColour, 0, 16, 224, 272).count,
               findColour(before, dotColour, 0, 16, 224, 272).count);
-    EXPECT_GT(loudest, 0u) << "the dot chirp is written to voice 0";
+    EXPECT_GT(loudest, 0u) << "the dot chirp is written to voice 2";
 }
 
 TEST_F(BundledGame, ArrowsSteerThePlayer) {
@@ -173,7 +128,7 @@ TEST_F(BundledGame, ArrowsSteerThePlayer) {
     };
     for (const Case c : {Case{"nothing", -1, -1, 0}, Case{"up", kUp, -1, -1},
                          Case{"right", kRight, 1, 0}, Case{"left", kLeft, -1, 0}}) {
-        ASSERT_TRUE(loadBundledGame(machine));
+        ASSERT_TRUE(load());
         startGame();
         const SpriteState start = machine.sprites[0];
         if (c.bit >= 0) machine.setInputBit(c.bit, 0);
@@ -228,6 +183,112 @@ TEST_F(BundledGame, LosingTheLastLifeEndsTheGame) {
     EXPECT_GT(frames, 60) << "the game lasted a while";
     EXPECT_EQ(textAt(4, 10, 8), "KUV MAZE") << "back in attract mode after " << frames;
     EXPECT_GT(text.number(picture(), 1, 11, 6), 0) << "the score became the high score";
+}
+
+// True when the 16 x 16 pictures of two sprites share a pixel position.
+bool overlap(const SpriteState& a, const SpriteState& b) {
+    return std::abs(a.x - b.x) < 16 && std::abs(a.y - b.y) < 16;
+}
+
+class BundledGameRounds : public BundledGame {
+  protected:
+    // Plays on without steering until the state is entered; false when it
+    // does not come within two minutes.
+    bool runUntil(const std::string& stateName) {
+        for (int32_t i = 0; i < 60 * 120 && !inState(stateName); ++i)
+            run(1);
+        return inState(stateName);
+    }
+    // Neither the player nor any of the four chasers covers another.
+    void expectNoneCoversAnother(const char* when) {
+        for (int32_t a = 0; a <= 4; ++a) {
+            for (int32_t b = a + 1; b <= 4; ++b) {
+                EXPECT_FALSE(overlap(machine.sprites[a], machine.sprites[b]))
+                    << when << ": sprites " << a << " and " << b << " at " << machine.sprites[a].x
+                    << "," << machine.sprites[a].y << " and " << machine.sprites[b].x << ","
+                    << machine.sprites[b].y;
+            }
+        }
+    }
+};
+
+TEST_F(BundledGameRounds, ChasersStartApartInEveryRound) {
+    machine.setDipSwitches((0xC9 & ~0x0C) | (1 << 2)); // two lives
+    run(10);
+    tap(kSpace);
+    tap(kEscape);
+    ASSERT_TRUE(inState("STATE_READY"));
+    for (int32_t n = 1; n <= 4; ++n)
+        EXPECT_NE(machine.sprites[n].color, 0) << "chaser " << n << " shows";
+    expectNoneCoversAnother("the first round");
+    ASSERT_TRUE(runUntil("STATE_DYING"));
+    ASSERT_TRUE(runUntil("STATE_READY"));
+    run(2); // the new round's sprites reach the board in the next blank
+    expectNoneCoversAnother("the round after a lost life");
+}
+
+TEST_F(BundledGameRounds, BeingCaughtShowsThePlayerFoldingUp) {
+    startGame();
+    ASSERT_TRUE(runUntil("STATE_DYING"));
+    const int32_t lives = livesShown();
+    const SpriteState caughtAt = machine.sprites[0];
+    const uint32_t first = symbol("PLAYER_CAUGHT");
+    const uint32_t pictures = symbol("CAUGHT_PICTURES");
+    ASSERT_EQ(pictures, 8u);
+
+    // Frame by frame until the next round: which death pictures show, in
+    // what order, and whether the chasers stay on the scene meanwhile.
+    std::vector<int32_t> shown;
+    int32_t frames = 0;
+    int32_t frozen = 0;
+    int32_t chasersDuringPictures = 0;
+    while (inState("STATE_DYING") && frames < 600) {
+        run(1);
+        ++frames;
+        const SpriteState& player = machine.sprites[0];
+        const bool caughtPicture = player.color != 0 &&
+                                   player.code >= static_cast<int32_t>(first) &&
+                                   player.code < static_cast<int32_t>(first + pictures);
+        if (caughtPicture) {
+            if (shown.empty() || shown.back() != player.code) shown.push_back(player.code);
+            for (int32_t n = 1; n <= 4; ++n)
+                chasersDuringPictures += machine.sprites[n].color != 0 ? 1 : 0;
+        } else if (shown.empty()) {
+            // Before the pictures everyone stands still where the catch was.
+            EXPECT_EQ(player.x, caughtAt.x);
+            EXPECT_EQ(player.y, caughtAt.y);
+            ++frozen;
+        }
+        EXPECT_EQ(player.x, caughtAt.x) << "frame " << frames;
+        if (inState("STATE_DYING")) {
+            EXPECT_EQ(livesShown(), lives) << "the life goes only after the death";
+        }
+    }
+    std::vector<int32_t> expected;
+    for (uint32_t i = 0; i < pictures; ++i)
+        expected.push_back(static_cast<int32_t>(first + i));
+    EXPECT_EQ(shown, expected) << "every picture of the death once, in order";
+    EXPECT_GE(frozen, 10);
+    EXPECT_EQ(chasersDuringPictures, 0) << "the chasers leave the scene";
+    EXPECT_GE(frames, 60) << "about a second or more";
+    EXPECT_LE(frames, 180);
+    EXPECT_TRUE(inState("STATE_READY"));
+    run(2);
+    EXPECT_EQ(livesShown(), lives - 1);
+    EXPECT_LT(machine.sprites[0].code, static_cast<int32_t>(first)) << "the player is whole again";
+}
+
+TEST_F(BundledGame, AttractScreenStaysUprightWhileCreditsAreIn) {
+    run(301);
+    ASSERT_TRUE(latched(PacmanMachine::kLatchFlipScreen)) << "turned over without credits";
+    tap(kSpace);
+    // From the coin on, across the times the screen would turn, it stays
+    // upright, and the prompt reads.
+    for (int32_t i = 0; i < 700; ++i) {
+        run(1);
+        ASSERT_FALSE(latched(PacmanMachine::kLatchFlipScreen)) << "frame " << i;
+    }
+    EXPECT_EQ(textAt(24, 3, 21), "PRESS ESCAPE TO START");
 }
 
 } // namespace

@@ -2,8 +2,28 @@
 
 #include <minizip/unzip.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 std::string bundledArchivePath() {
     return KUV_DEMO_BINARY_DIR "/PUCKMAN.PAC";
+}
+
+// pasmo writes one "NAME EQU 0ABCDH" line per symbol.
+bool readGameSymbols(std::map<std::string, uint32_t>& symbols) {
+    std::ifstream in(KUV_DEMO_BINARY_DIR "/romset/game.sym");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, equ, value;
+        if (!(fields >> name >> equ >> value) || equ != "EQU" || value.back() != 'H') return false;
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(value.c_str(), &end, 16);
+        if (end != value.c_str() + value.size() - 1) return false;
+        symbols[name] = static_cast<uint32_t>(number);
+    }
+    return !symbols.empty();
 }
 
 bool readArchive(const std::string& path, std::map<std::string, std::vector<uint8_t>>& members) {

@@ -86,6 +86,9 @@ TEST_F(HeadlessGolden, TheCoinShowsAsACredit) {
     EXPECT_EQ(text.read(shot("attract"), 35, 2, 8), "CREDIT 0");
     EXPECT_EQ(text.read(shot("credit"), 35, 2, 8), "CREDIT 1");
     EXPECT_EQ(text.read(shot("credit"), 24, 3, 21), "PRESS ESCAPE TO START");
+    // Taken while the attract screen would be turned over: with a credit in
+    // it stays upright.
+    EXPECT_TRUE(sameRows(shot("credit"), shot("attract"), 0, 168));
 }
 
 TEST_F(HeadlessGolden, StartShowsTheMazeAndTakesTheCredit) {
