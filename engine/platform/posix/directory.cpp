@@ -20,17 +20,15 @@ struct platform::DirectoryObject {
 namespace platform {
 namespace {
 
+// A symbolic link is neither entered nor taken for a file: a link to a
+// directory may lead back up the tree, and one planted under a file's name
+// could hand someone else's target to whoever opens that name.
 EntryKind kindOf(const std::string& path, unsigned char type) {
-    struct stat info {};
     if (type == DT_DIR) return EntryKind::Directory;
-    if (type == DT_REG) return EntryKind::File;
-    if (type == DT_LNK) {
-        // A link to a directory is not entered: it may lead back up the tree.
-        if (::stat(path.c_str(), &info) != 0) return EntryKind::File;
-        return S_ISDIR(info.st_mode) ? EntryKind::Other : EntryKind::File;
-    }
-    if (::lstat(path.c_str(), &info) != 0) return EntryKind::Other;
-    if (S_ISLNK(info.st_mode)) return kindOf(path, DT_LNK);
+    if (type == DT_LNK) return EntryKind::Other;
+    if (type != DT_UNKNOWN) return EntryKind::File;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return EntryKind::Other;
     return S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::File;
 }
 
