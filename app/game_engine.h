@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/game_options.h"
 #include "engine/color.h"
@@ -44,6 +45,25 @@ class GameEngine : public Engine {
     }
     void mapInput();
 
+    // What made the last loadGameROM fail, and the member it failed on.
+    enum class RomFault : uint8_t {
+        None,
+        Archive,          // no readable archive under the path
+        MissingMember,    // the member is not in the archive
+        UnopenableMember, // its entry cannot be opened for inflating
+        DamagedMember,    // it does not inflate, fails its CRC or is far too long; code says how
+        UnknownType,      // no board for that set type; code is the type
+    };
+    struct RomFaultReport {
+        RomFault fault = RomFault::None;
+        const char* member = nullptr;
+        int32_t code = 0;
+    };
+    const RomFaultReport& lastRomFault() const { return romFault; }
+    // The one line a failed load puts on stderr: what failed, and the
+    // archive's full path.
+    std::string describeRomFault() const;
+
   protected:
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
@@ -53,6 +73,7 @@ class GameEngine : public Engine {
     uint8_t initDone = 0;
     uint8_t boIsActive = 1;
     std::unique_ptr<uint8_t[]> indexBuffer;
+    RomFaultReport romFault;
 };
 
 // The factory the process entry constructs the application with.

@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
 
     scriptSession(options);
     const auto started = std::chrono::steady_clock::now();
-    const int status = runEngine(createGameEngine);
+    GameOptions game;
+    game.requireRomSet = true; // a black picture from no ROM set is no result
+    const int status = runEngine(
+        [&game](const EngineParams& params) -> Engine* { return new GameEngine(params, game); });
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     if (status != 0) return status;
 

@@ -26,7 +26,7 @@ class TestGameEngine : public GameEngine {
 // the virtual clock so that ticks never sleep for real.
 class EngineHarness {
   public:
-    EngineHarness();
+    explicit EngineHarness(const GameOptions& options = {});
     ~EngineHarness();
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
