@@ -42,5 +42,5 @@ char* locateFile(char* nameBuffer);
 // not a match). Symbolic links are neither entered nor matched. The walk
 // reads at most kMaxSearchedDirectories listings and gives up beyond them,
 // so a start from a home or root directory does not stall.
-constexpr uint32_t kMaxSearchedDirectories = 4096;
+constexpr uint32_t kMaxSearchedDirectories = 2048;
 bool searchTree(const char* directory, const char* name, char* result);

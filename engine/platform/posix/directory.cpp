@@ -13,7 +13,8 @@
 // own order is arbitrary).
 
 struct platform::DirectoryObject {
-    std::vector<DirectoryEntry> entries;
+    std::vector<DirectoryEntry> entries; // in readdir's order
+    std::vector<uint32_t> order;         // indices into entries, sorted by name
     size_t next = 0;
 };
 
@@ -53,16 +54,21 @@ Directory openDirectory(const char* path) {
         directory->entries.push_back(entry);
     }
     ::closedir(stream);
-    std::sort(directory->entries.begin(), directory->entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) {
-                  return std::strcmp(a.name, b.name) < 0;
-              });
+    // Indices are sorted rather than the 257-byte entries themselves: a
+    // directory of tens of thousands of entries sorts in milliseconds.
+    const std::vector<DirectoryEntry>& entries = directory->entries;
+    directory->order.resize(entries.size());
+    for (uint32_t i = 0; i < directory->order.size(); ++i)
+        directory->order[i] = i;
+    std::sort(directory->order.begin(), directory->order.end(), [&entries](uint32_t a, uint32_t b) {
+        return std::strcmp(entries[a].name, entries[b].name) < 0;
+    });
     return directory;
 }
 
 bool nextEntry(Directory directory, DirectoryEntry& entry) {
-    if (directory == nullptr || directory->next >= directory->entries.size()) return false;
-    entry = directory->entries[directory->next++];
+    if (directory == nullptr || directory->next >= directory->order.size()) return false;
+    entry = directory->entries[directory->order[directory->next++]];
     return true;
 }
 
