@@ -137,8 +137,12 @@ TEST(RealWindow, AFullLogPipeStillLetsSigtermEndTheProgram) {
     ASSERT_EQ(::mkfifo("log.kuvlog", 0600), 0);
     StalledPipe pipe("log.kuvlog");
     ASSERT_TRUE(pipe.full());
+    // Its exit status counts here, so the allocations the display libraries
+    // keep for the life of the process are not reported as leaks.
     const ProgramResult r =
-        runProgram("/usr/bin/xvfb-run", {"-a", "bash", "-c", kTermSession, kProgram},
+        runProgram("/usr/bin/env",
+                   {"LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS, "/usr/bin/xvfb-run", "-a",
+                    "bash", "-c", kTermSession, kProgram},
                    std::chrono::seconds(90));
     ASSERT_FALSE(r.timedOut) << r.out << r.err;
     EXPECT_EQ(r.status, 0) << "3: no window, 4: SIGTERM did not end it\n" << r.out << r.err;
