@@ -143,8 +143,7 @@ TEST(HeadlessRunner, WithoutALoadableSetItSaysWhyAndFailsWithoutAPicture) {
 TEST(HeadlessRunner, AFullLogPipeDoesNotStallTheFrames) {
     ScopedWorkDir dir;
     ASSERT_TRUE(testrom::writeArchive());
-    ASSERT_EQ(::mkfifo("log.kuvlog", 0600), 0);
-    StalledPipe pipe("log.kuvlog");
+    const StalledPipe pipe("log.kuvlog");
     ASSERT_TRUE(pipe.full());
     const ProgramResult r =
         runProgram(kRunner, {"--frames", "600", "--raw", "out.raw"}, std::chrono::seconds(60));

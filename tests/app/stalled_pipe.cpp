@@ -1,11 +1,13 @@
 #include "tests/app/stalled_pipe.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 StalledPipe::StalledPipe(const char* path) {
+    if (::mkfifo(path, 0600) != 0) return;
     reader_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (reader_ < 0) return;
     const int writer = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);

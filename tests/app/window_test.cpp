@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <png.h>
 
@@ -134,8 +132,7 @@ TEST(RealWindow, AFullLogPipeStillLetsSigtermEndTheProgram) {
     if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
     ScopedWorkDir dir;
     ASSERT_TRUE(testrom::writeArchive());
-    ASSERT_EQ(::mkfifo("log.kuvlog", 0600), 0);
-    StalledPipe pipe("log.kuvlog");
+    const StalledPipe pipe("log.kuvlog");
     ASSERT_TRUE(pipe.full());
     // Its exit status counts here, so the allocations the display libraries
     // keep for the life of the process are not reported as leaks.
