@@ -34,15 +34,21 @@ bool getCurrentDirectory(char* buffer, size_t capacity) {
 }
 
 bool setFileAttributesNormal(const char* path) {
-    // The mode is changed through a descriptor of the very file the name
-    // leads to, so a link swapped in between the check and the change cannot
-    // redirect it. A file its owner cannot even read is left as it is.
+    // Only a regular file under the name itself: nothing is opened for a
+    // link, a pipe or a device, and a file that is already writable is left
+    // alone.
+    struct stat named {};
+    if (::lstat(path, &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    if ((named.st_mode & S_IWUSR) != 0) return true;
+    // The mode is changed through a descriptor of that very file, so a link
+    // swapped in after the check cannot redirect it. A file its owner cannot
+    // even read is left as it is.
     const int descriptor = ::open(path, O_RDONLY | kOpenFlags);
     if (descriptor < 0) return false;
-    struct stat info {};
-    bool normal = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
-    if (normal && (info.st_mode & S_IWUSR) == 0)
-        normal = ::fchmod(descriptor, (info.st_mode & 07777) | S_IWUSR) == 0;
+    struct stat opened {};
+    const bool same = ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    const bool normal = same && ::fchmod(descriptor, (opened.st_mode & 07777) | S_IWUSR) == 0;
     ::close(descriptor);
     return normal;
 }
