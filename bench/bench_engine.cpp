@@ -143,6 +143,29 @@ void BM_PacedRun600(benchmark::State& state) {
 }
 BENCHMARK(BM_PacedRun600)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+// A script of 50000 presses posted in falling and in rising tick order, up to
+// the first pass that hands out messages: the two orders should cost alike.
+void BM_ScriptFiftyThousandPresses(benchmark::State& state) {
+    const bool falling = state.range(0) != 0;
+    constexpr uint32_t kPresses = 50000;
+    for (auto _ : state) {
+        platform::headless::resetScript();
+        for (uint32_t i = 0; i < kPresses; ++i) {
+            const uint32_t tick = falling ? kPresses - i : i + 1;
+            platform::headless::postKeyDown(tick, 37);
+            platform::headless::postKeyUp(tick + 1, 37);
+        }
+        platform::Message message;
+        benchmark::DoNotOptimize(platform::peekMessage(message));
+    }
+    platform::headless::resetScript();
+}
+BENCHMARK(BM_ScriptFiftyThousandPresses)
+    ->ArgName("falling")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The first log line of a process started at the top of a tree of 50000
 // directories that holds no log file: the search the whole start-up waits
 // for (goal: start-up to the first frame under 100 ms from any directory).
