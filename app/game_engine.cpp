@@ -53,8 +53,14 @@ std::string GameEngine::describeRomFault() const {
     const std::string member = romFault.member != nullptr ? romFault.member : "";
     const std::string in = "'" + member + "' in the ROM archive " + archive;
     switch (romFault.fault) {
-    case RomFault::Archive:
-        return "cannot read the ROM archive " + archive + " (missing, or not a zip file)";
+    case RomFault::Archive: {
+        // minizip does not say why it refused; the name itself tells most.
+        const std::filesystem::file_status status = std::filesystem::status(archivePath, ignored);
+        const char* why = !std::filesystem::exists(status)            ? "there is no such file"
+                          : !std::filesystem::is_regular_file(status) ? "it is not a regular file"
+                                                                      : "it is not a zip archive";
+        return "cannot read the ROM archive " + archive + ": " + why;
+    }
     case RomFault::MissingMember: return "the ROM archive " + archive + " has no '" + member + "'";
     case RomFault::UnopenableMember: return "cannot open " + in;
     case RomFault::DamagedMember:

@@ -87,7 +87,7 @@ Lines tooLong(const std::string& member) {
             "unzReadCurrentFile\n", "Error reading " + member + " -103!\n"};
 }
 
-enum class Archive { Written, Absent, Garbage, BadCrc, Truncated, Scrambled };
+enum class Archive { Written, Absent, Garbage, Directory, BadCrc, Truncated, Scrambled };
 
 struct StartupCase {
     const char* what;
@@ -137,6 +137,7 @@ std::vector<StartupCase> startupCases() {
 void writeCase(const StartupCase& c) {
     switch (c.archive) {
     case Archive::Absent: return;
+    case Archive::Directory: std::filesystem::create_directory("PUCKMAN.PAC"); return;
     case Archive::Garbage: {
         std::FILE* f = std::fopen("PUCKMAN.PAC", "wb");
         ASSERT_NE(f, nullptr);
@@ -294,13 +295,19 @@ TEST(GameEngineStartup, AFailedSetSaysOnStderrWhatFailedAndWhere) {
          Archive::Absent,
          "",
          "cannot read the ROM archive ",
-         " (missing, or not a zip file)"},
+         ": there is no such file"},
         {"not a zip",
          {},
          Archive::Garbage,
          "",
          "cannot read the ROM archive ",
-         " (missing, or not a zip file)"},
+         ": it is not a zip archive"},
+        {"a directory",
+         {},
+         Archive::Directory,
+         "",
+         "cannot read the ROM archive ",
+         ": it is not a regular file"},
         {"pacman.5f absent", testrom::without("pacman.5f"), Archive::Written, "",
          "the ROM archive ", " has no 'pacman.5f'"},
         {"bad CRC", testrom::members(), Archive::BadCrc, "namcopac.6f",

@@ -120,7 +120,7 @@ TEST(HeadlessRunner, WithoutALoadableSetItSaysWhyAndFailsWithoutAPicture) {
         std::string said; // between the archive's path and the line feed
     };
     const FailCase cases[] = {
-        {"no archive", false, " (missing, or not a zip file)"},
+        {"no archive", false, ": there is no such file"},
         {"pacman.5f absent", true, " has no 'pacman.5f'"},
     };
     for (const FailCase& c : cases) {
