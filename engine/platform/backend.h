@@ -51,6 +51,9 @@ bool postInput(const Message& message);
 // Takes the pending mouse move, which a back end hands out only when no
 // other message is waiting; false when there is none.
 bool takeMouseMove(Message& message);
+// Drops every waiting message of a window that is about to be freed, as the
+// desktop does when a window goes: none can reach it afterwards.
+void forgetWindow(Window window);
 void resetQueue();
 } // namespace shared
 

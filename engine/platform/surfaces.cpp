@@ -307,6 +307,16 @@ bool takeMouseMove(Message& message) {
     return true;
 }
 
+void forgetWindow(Window window) {
+    if (movePending && pendingMove.window == window) movePending = false;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < postedCount; ++i) {
+        const Message& message = posted[(postedHead + i) % kQueueSize];
+        if (message.window != window) posted[(postedHead + kept++) % kQueueSize] = message;
+    }
+    postedCount = kept;
+}
+
 void resetQueue() {
     movePending = false;
     postedHead = 0;

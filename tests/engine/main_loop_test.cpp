@@ -164,6 +164,20 @@ TEST_F(MainLoop, AScriptPostedInAnyOrderPlaysByTickAndKeepsTheOrderWithinATick) 
     EXPECT_EQ(run.right, (std::vector<uint8_t>{0, 0, 0, 3, 1, 8}));
 }
 
+TEST_F(MainLoop, MessagesLeftForAFreedWindowNeverReachALaterOne) {
+    // The window closes in the very pass that a key and a move fall due, so
+    // both are still waiting when the first run frees its window.
+    headless::postMouseMove(1, 5, 6);
+    headless::postKeyDown(1, kLeft);
+    headless::closeWindowAfter(0);
+    ASSERT_EQ(runEngine(createProbe), 0);
+    ASSERT_TRUE(run.left.empty());
+    headless::closeWindowAfter(3); // passes 2 and 3 tick, pass 4 closes
+    ASSERT_EQ(runEngine(createProbe), 0);
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(run.mouseX, (std::vector<int32_t>{0, 0}));
+}
+
 TEST_F(MainLoop, ClosingTheWindowEndsTheLoopBeforeAnotherTick) {
     headless::closeWindowAfter(0);
     EXPECT_EQ(runEngine(createProbe), 0);

@@ -182,6 +182,7 @@ void releaseWindow(Window window) {
     if (window == nullptr) return;
     destroyWindow(window);
     if (state().mainWindow == window) state().mainWindow = nullptr;
+    shared::forgetWindow(window);
     delete window;
 }
 

@@ -300,6 +300,7 @@ void releaseWindow(Window window) {
     destroyWindow(window);
     std::replace(std::begin(windows), std::end(windows), window,
                  static_cast<WindowObject*>(nullptr));
+    shared::forgetWindow(window);
     delete window;
 }
 
