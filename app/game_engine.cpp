@@ -1,5 +1,9 @@
 #include "app/game_engine.h"
 
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/entry.h"
 #include "engine/log.h"
 
 GameEngine::GameEngine(const EngineParams& params, const GameOptions& options)
@@ -28,7 +32,7 @@ int32_t GameEngine::GameEngineInit() {
     loadGame(kPacmanSet);
     initDone = 1;
     writeLog("End_GameEngineInit\n");
-    return 0;
+    return options.requireRomSet && gameType == 0 ? 1 : 0;
 }
 
 void GameEngine::loadGame(int32_t type) {
@@ -37,7 +41,36 @@ void GameEngine::loadGame(int32_t type) {
         setActive(true);
     } else {
         writeLog("Game ROMs not found!\n");
+        // The log is off unless its file exists, and the window only stays
+        // black: this line is the one place a user learns why.
+        std::fprintf(stderr, "%s: %s\n", programName(), describeRomFault().c_str());
     }
+}
+
+std::string GameEngine::describeRomFault() const {
+    std::error_code ignored;
+    const std::string archive = std::filesystem::absolute(archivePath, ignored).string();
+    const std::string member = romFault.member != nullptr ? romFault.member : "";
+    const std::string in = "'" + member + "' in the ROM archive " + archive;
+    switch (romFault.fault) {
+    case RomFault::Archive: {
+        // minizip does not say why it refused; the name itself tells most.
+        const std::filesystem::file_status status = std::filesystem::status(archivePath, ignored);
+        const char* why = !std::filesystem::exists(status)            ? "there is no such file"
+                          : !std::filesystem::is_regular_file(status) ? "it is not a regular file"
+                                                                      : "it is not a zip archive";
+        return "cannot read the ROM archive " + archive + ": " + why;
+    }
+    case RomFault::MissingMember: return "the ROM archive " + archive + " has no '" + member + "'";
+    case RomFault::UnopenableMember: return "cannot open " + in;
+    case RomFault::DamagedMember:
+        return "cannot read " + in + ": damaged (error " + std::to_string(romFault.code) + ")";
+    case RomFault::UnknownType:
+        return "no board for ROM set type " + std::to_string(romFault.code) + " (archive " +
+               archive + ")";
+    case RomFault::None: break;
+    }
+    return "the ROM set in " + archive + " was not loaded";
 }
 
 void GameEngine::setActive(bool active) {

@@ -67,6 +67,25 @@ class GameEngine : public Engine {
     static std::string slotFileName(int32_t slot);
     int32_t getSaveSlot() const { return saveSlot; }
 
+    // What made the last loadGameROM fail, and the member it failed on.
+    enum class RomFault : uint8_t {
+        None,
+        Archive,          // no readable archive under the path
+        MissingMember,    // the member is not in the archive
+        UnopenableMember, // its entry cannot be opened for inflating
+        DamagedMember,    // it does not inflate, fails its CRC or is far too long; code says how
+        UnknownType,      // no board for that set type; code is the type
+    };
+    struct RomFaultReport {
+        RomFault fault = RomFault::None;
+        const char* member = nullptr;
+        int32_t code = 0;
+    };
+    const RomFaultReport& lastRomFault() const { return romFault; }
+    // The one line a failed load puts on stderr: what failed, and the
+    // archive's full path.
+    std::string describeRomFault() const;
+
   protected:
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
@@ -84,6 +103,8 @@ class GameEngine : public Engine {
   private:
     // Renders the board's screen and converts it into the framebuffer.
     void drawPicture();
+
+    RomFaultReport romFault;
 };
 
 // The factory the process entry constructs the application with.

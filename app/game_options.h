@@ -10,4 +10,8 @@ struct GameOptions {
     std::string archivePath = "PUCKMAN.PAC";
     uint8_t dipSwitches = 201;
     bool sound = false;
+    // Start-up fails (init returns non-zero) when the ROM set cannot be
+    // loaded, instead of running on with a black picture: for the scripted
+    // runner, whose picture would otherwise pass for a result.
+    bool requireRomSet = false;
 };

@@ -28,9 +28,9 @@ class ScriptedGameEngine : public GameEngine {
         savestate::Problem saved = savestate::Problem::None;
     };
 
-    ScriptedGameEngine(const EngineParams& params, const HeadlessOptions& options,
-                       StateOutcome& outcome)
-        : GameEngine(params), script(options), outcome(outcome) {}
+    ScriptedGameEngine(const EngineParams& params, const GameOptions& game,
+                       const HeadlessOptions& options, StateOutcome& outcome)
+        : GameEngine(params, game), script(options), outcome(outcome) {}
 
     int32_t init() override {
         const int32_t result = GameEngine::init();
@@ -95,9 +95,11 @@ int main(int argc, char** argv) {
 
     scriptSession(options);
     const auto started = std::chrono::steady_clock::now();
+    GameOptions game;
+    game.requireRomSet = true; // a black picture from no ROM set is no result
     ScriptedGameEngine::StateOutcome states;
-    const int status = runEngine([&](const EngineParams& params) {
-        return new ScriptedGameEngine(params, options, states);
+    const int status = runEngine([&](const EngineParams& params) -> Engine* {
+        return new ScriptedGameEngine(params, game, options, states);
     });
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     if (states.loaded != savestate::Problem::None) {

@@ -1,7 +1,6 @@
 #include "app/headless_options.h"
 
 #include <array>
-#include <charconv>
 #include <string_view>
 
 #include "app/command_line.h"
@@ -49,15 +48,17 @@ constexpr std::array<KeyName, 9> kKeyNames{{
     {"f9", 120},
 }};
 
-// Decimal digits only: no sign, no blanks, no trailing text, 1..kMaxFrames.
+// Decimal digits only: no sign, no blanks, no trailing text, 1..kMaxFrames
+// by value, so leading zeros are fine however many there are.
 bool parseCount(std::string_view text, int32_t& value) {
-    if (text.empty() || text.size() > 10) return false;
-    for (const char c : text)
-        if (c < '0' || c > '9') return false;
+    if (text.empty()) return false;
     int64_t parsed = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    if (parsed < 1 || parsed > kMaxFrames) return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        parsed = parsed * 10 + (c - '0');
+        if (parsed > kMaxFrames) return false; // stops before 64 bits could overflow
+    }
+    if (parsed < 1) return false;
     value = static_cast<int32_t>(parsed);
     return true;
 }

@@ -5,8 +5,44 @@
 
 #include "app/game_engine.h"
 #include "engine/log.h"
+#include "engine/platform/platform.h"
 
 namespace {
+
+// The rest of a member longer than its slot is inflated and thrown away so
+// that minizip reaches the member's end and checks its CRC. A member that
+// inflates past this many bytes (a zip bomb, or a size field that lies) is
+// refused instead of stalling start-up; the largest real slot is 4 KB.
+constexpr uint32_t kMaxMemberBytes = 1u << 20;
+constexpr int32_t kMemberTooLong = UNZ_BADZIPFILE;
+
+// minizip's own stdio io layer, except that the archive is opened through
+// the platform: a name that leads to a pipe, a directory or a device is
+// refused at once, like a missing archive, instead of blocking in the open.
+voidpf openArchive(voidpf, const void* filename, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    return platform::openRegularFileForReading(static_cast<const char*>(filename));
+}
+
+unzFile openArchiveFile(const char* path) {
+    zlib_filefunc64_def io;
+    fill_fopen64_filefunc(&io);
+    io.zopen64_file = openArchive;
+    return unzOpen2_64(path, &io);
+}
+
+// Inflates what is left of the open member into a scratch buffer; the
+// count of bytes thrown away, or minizip's negative code, or kMemberTooLong.
+int32_t discardRest(unzFile archive, uint32_t alreadyRead) {
+    std::array<uint8_t, 4096> scratch;
+    uint32_t total = alreadyRead;
+    for (;;) {
+        const int n = unzReadCurrentFile(archive, scratch.data(), scratch.size());
+        if (n <= 0) return n;
+        total += static_cast<uint32_t>(n);
+        if (total > kMaxMemberBytes) return kMemberTooLong;
+    }
+}
 
 // minizip's third comparison mode: names equal up to the case of ASCII
 // letters, on every platform (its default is case-sensitive outside Windows).
@@ -51,6 +87,7 @@ constexpr std::array<RomSlot, 6> kPacmanSlots{{
 bool GameEngine::loadGameROM(int32_t type) {
     writeLog("Start_loadGameROM\n");
     writeLog("Filepath '%s'\n", archivePath);
+    romFault = {};
 
     // Fresh, zeroed images for every load: a member shorter than its slot
     // leaves zeros behind it, never the previous set's bytes.
@@ -76,6 +113,8 @@ bool GameEngine::loadGameROM(int32_t type) {
         }
     }
 
+    if (type != kPacmanSet) romFault = {RomFault::UnknownType, nullptr, type};
+
     if (loaded) {
         machine->loadProgramROM(images.get() + kProgramAt);
         machine->loadGraphicsROM(images.get() + kTilesAt, images.get() + kSpritesAt);
@@ -95,15 +134,17 @@ bool GameEngine::loadGameROM(int32_t type) {
 
 bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     writeLog("load file '%s' from zip!\n", member);
-    unzFile archive = unzOpen(archivePath);
+    unzFile archive = openArchiveFile(archivePath);
     if (archive == nullptr) {
         writeLog("Cannot open file '%s' !\n", archivePath);
+        romFault = {RomFault::Archive, member, 0};
         return false;
     }
 
     writeLog("unzLocateFile\n");
     if (unzLocateFile(archive, member, kIgnoreCase) != UNZ_OK) {
         writeLog("Can not find '%s' inside the zipfile !\n", member);
+        romFault = {RomFault::MissingMember, member, 0};
         unzCloseCurrentFile(archive);
         unzClose(archive);
         return false;
@@ -112,16 +153,23 @@ bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     writeLog("unzOpenCurrentFile\n");
     if (unzOpenCurrentFile(archive) != UNZ_OK) {
         writeLog("Can not open '%s' inside the zipfile !\n", member);
+        romFault = {RomFault::UnopenableMember, member, 0};
         unzCloseCurrentFile(archive);
         unzClose(archive);
         return false;
     }
 
-    // A member longer than its slot gives only its first `size` bytes.
+    // A member longer than its slot gives only its first `size` bytes; the
+    // rest is read and dropped, so that its CRC is checked all the same.
     writeLog("unzReadCurrentFile\n");
-    const int read = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size));
+    int read = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size));
+    if (read == size) {
+        const int32_t rest = discardRest(archive, static_cast<uint32_t>(read));
+        if (rest < 0) read = rest;
+    }
     if (read < 0) {
         writeLog("Error reading %s %d!\n", member, read);
+        romFault = {RomFault::DamagedMember, member, read};
         unzCloseCurrentFile(archive);
         unzClose(archive);
         return false;
@@ -135,6 +183,7 @@ bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     unzClose(archive);
     if (closed != UNZ_OK) {
         writeLog("Error reading %s %d!\n", member, closed);
+        romFault = {RomFault::DamagedMember, member, closed};
         return false;
     }
     writeLog("End_UnzipFile=true\n");

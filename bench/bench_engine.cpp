@@ -5,11 +5,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/display.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/platform/headless/headless.h"
 #include "engine/window.h"
 
@@ -136,6 +142,54 @@ void BM_PacedRun600(benchmark::State& state) {
     platform::headless::useVirtualClock(0);
 }
 BENCHMARK(BM_PacedRun600)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// A script of 50000 presses posted in falling and in rising tick order, up to
+// the first pass that hands out messages: the two orders should cost alike.
+void BM_ScriptFiftyThousandPresses(benchmark::State& state) {
+    const bool falling = state.range(0) != 0;
+    constexpr uint32_t kPresses = 50000;
+    for (auto _ : state) {
+        platform::headless::resetScript();
+        for (uint32_t i = 0; i < kPresses; ++i) {
+            const uint32_t tick = falling ? kPresses - i : i + 1;
+            platform::headless::postKeyDown(tick, 37);
+            platform::headless::postKeyUp(tick + 1, 37);
+        }
+        platform::Message message;
+        benchmark::DoNotOptimize(platform::peekMessage(message));
+    }
+    platform::headless::resetScript();
+}
+BENCHMARK(BM_ScriptFiftyThousandPresses)
+    ->ArgName("falling")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The first log line of a process started at the top of a tree of 50000
+// directories that holds no log file: the search the whole start-up waits
+// for (goal: start-up to the first frame under 100 ms from any directory).
+// Fixed iterations, so the tree is built once.
+void BM_FirstLogLineInABigTree(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string root = (fs::temp_directory_path() / "kuv-bench-tree-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) return state.SkipWithError("mkdtemp");
+    for (int32_t top = 0; top < 50; ++top) {
+        const std::string branch = root + "/" + std::to_string(top);
+        ::mkdir(branch.c_str(), 0700);
+        for (int32_t leaf = 0; leaf < 1000; ++leaf)
+            ::mkdir((branch + "/" + std::to_string(leaf)).c_str(), 0700);
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    for (auto _ : state) {
+        resetLogSearch();
+        writeLog("Start_GameEngineInit\n");
+    }
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
+BENCHMARK(BM_FirstLogLineInABigTree)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

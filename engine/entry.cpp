@@ -1,5 +1,7 @@
 #include "engine/entry.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "engine/window.h"
@@ -9,11 +11,26 @@ Engine* gApplication = nullptr;
 namespace {
 constexpr int32_t kShowNormal = 1;
 constexpr int kInitFailedExitCode = 1;
+constexpr int kNoWindowExitCode = 1;
 } // namespace
+
+const char* programName() {
+#if defined(__GLIBC__)
+    return program_invocation_short_name;
+#else
+    return "kuv";
+#endif
+}
 
 int runEngine(const EngineFactory& create, const DisplayOptions&) {
     platform::Window window = nullptr;
-    if (!createMainWindow(kShowNormal, window)) return 0;
+    if (!createMainWindow(kShowNormal, window)) {
+        // Without a window the program has nothing to show and no way to be
+        // closed: say so and end, rather than run on unseen.
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", programName(),
+                     platform::windowCreationError());
+        return kNoWindowExitCode;
+    }
     const platform::UniqueWindow windowOwner(window);
     platform::DeviceContext windowDC = platform::getWindowDC(window);
     const platform::UniqueDC windowDCOwner(windowDC);

@@ -23,9 +23,13 @@ struct DisplayOptions {
 // The process entry: creates the main window, builds the EngineParams,
 // constructs the application, init, start, then the main loop (at most one
 // message, then one tick, per pass) until the quit message, stop, destroy.
-// Returns the quit message's exit code (0 when the window was closed), 0 when
-// no window could be made and 1 when init failed.
+// Returns the quit message's exit code (0 when the window was closed), 1 when
+// init failed, and 1 with a line on stderr saying why when no window could
+// be made (no display).
 int runEngine(const EngineFactory& create, const DisplayOptions& display = {});
+
+// The running program's own name, for the lines it puts on stderr.
+const char* programName();
 
 // The process-wide application pointer through which the window procedure
 // reaches Input; set while runEngine holds an application.

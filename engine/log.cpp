@@ -24,10 +24,25 @@ bool joinPath(char* out, size_t capacity, const char* directory, const char* nam
     return true;
 }
 
-} // namespace
+// The log's place, looked up by the first line of the process and kept: a
+// full path, or the bare name when the search found nothing.
+struct LogSearch {
+    bool done = false;
+    char name[kNameBufferSize] = {};
+};
 
-bool searchTree(const char* directory, const char* name, char* result) {
+LogSearch& logSearch() {
+    static LogSearch search;
+    return search;
+}
+
+// The walk of searchTree with the number of listings it may still read. Once
+// they are spent, subdirectories are passed over, but the files of listings
+// already read are still looked at.
+bool searchWithin(const char* directory, const char* name, char* result, uint32_t& listings) {
     if (directory == nullptr || name == nullptr || result == nullptr) return false;
+    if (listings == 0) return false;
+    --listings;
     const platform::UniqueDirectory listing(platform::openDirectory(directory));
     if (listing == nullptr) return false;
     platform::DirectoryEntry entry;
@@ -37,7 +52,7 @@ bool searchTree(const char* directory, const char* name, char* result) {
             // A subdirectory whose path does not fit is passed over.
             char path[kSearchPathSize];
             if (joinPath(path, sizeof path, directory, entry.name) &&
-                searchTree(path, name, result))
+                searchWithin(path, name, result, listings))
                 return true;
         } else if (entry.kind == platform::EntryKind::File && std::strcmp(entry.name, name) == 0) {
             // The result buffer may hold the sought name itself: build the
@@ -52,6 +67,13 @@ bool searchTree(const char* directory, const char* name, char* result) {
     return false;
 }
 
+} // namespace
+
+bool searchTree(const char* directory, const char* name, char* result) {
+    uint32_t listings = kMaxSearchedDirectories;
+    return searchWithin(directory, name, result, listings);
+}
+
 char* locateFile(char* nameBuffer) {
     char directory[kNameBufferSize];
     if (platform::getCurrentDirectory(directory, sizeof directory))
@@ -59,11 +81,18 @@ char* locateFile(char* nameBuffer) {
     return nameBuffer;
 }
 
+void resetLogSearch() {
+    logSearch() = LogSearch{};
+}
+
 void writeLog(const char* format, ...) {
-    char name[kNameBufferSize];
-    std::strcpy(name, kLogName);
-    locateFile(name);
-    std::unique_ptr<FileHandle> log = fileOpen(name, "a");
+    LogSearch& search = logSearch();
+    if (!search.done) {
+        std::strcpy(search.name, kLogName);
+        locateFile(search.name);
+        search.done = true;
+    }
+    std::unique_ptr<FileHandle> log = fileOpen(search.name, "a");
     if (log == nullptr) return;
     va_list arguments;
     va_start(arguments, format);

@@ -6,7 +6,14 @@
 
 // The log: one formatted line appended to "log.kuvlog", wherever it is found
 // at or below the working directory. Without such a file the line is dropped.
+// The first line of the process searches for the file and every later line
+// goes where that search led: a log deleted later drops the lines (the file
+// is only ever appended to, never created), and one created later is not
+// looked for until the next start.
 void writeLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Forgets where the log is, so the next line searches again. For tests that
+// lay out a fresh tree per case; the program itself never calls it.
+void resetLogSearch();
 
 // Formats into buffer and returns the number of characters written, the
 // terminating zero excluded. Never writes more than capacity bytes: longer
@@ -32,5 +39,8 @@ constexpr size_t kLogLineSize = 264;
 char* locateFile(char* nameBuffer);
 // Depth-first search of directory for a file called name; on success writes
 // directory + "/" + name into result (256 bytes; a path that does not fit is
-// not a match). Links to directories are not followed.
+// not a match). Symbolic links are neither entered nor matched. The walk
+// reads at most kMaxSearchedDirectories listings and gives up beyond them,
+// so a start from a home or root directory does not stall.
+constexpr uint32_t kMaxSearchedDirectories = 2048;
 bool searchTree(const char* directory, const char* name, char* result);

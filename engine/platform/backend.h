@@ -43,6 +43,17 @@ WindowProc findWindowClass(const char* className);
 bool takePosted(Message& message);
 // Appends to the posted queue; false when it is full.
 bool postMessage(const Message& message);
+// Queues a message of the user's input as the desktop does: a mouse move
+// becomes the one pending move (a newer position replacing the older), a
+// click goes behind a pending move, anything else is posted. False when
+// the queue is full.
+bool postInput(const Message& message);
+// Takes the pending mouse move, which a back end hands out only when no
+// other message is waiting; false when there is none.
+bool takeMouseMove(Message& message);
+// Drops every waiting message of a window that is about to be freed, as the
+// desktop does when a window goes: none can reach it afterwards.
+void forgetWindow(Window window);
 void resetQueue();
 } // namespace shared
 

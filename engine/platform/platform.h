@@ -82,9 +82,14 @@ intptr_t defWindowProc(Window window, MessageKind kind, uintptr_t wParam, intptr
 // ---- Windows --------------------------------------------------------------
 
 bool registerWindowClass(const char* className, WindowProc procedure);
-// x, y, width and height are the outer rectangle, frame included.
+// x, y, width and height are the outer rectangle, frame included. None when
+// there is no display to put a window on: a back end never pretends to have
+// made one that nobody can see.
 Window createWindow(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
                     int32_t height);
+// Why the last createWindow gave none, in the back end's words; empty after
+// a success.
+const char* windowCreationError();
 void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
 void showWindow(Window window, int32_t showCode);
 void updateWindow(Window window);
@@ -187,9 +192,9 @@ void playAudio(AudioDevice device, bool play); // false pauses
 bool getCurrentDirectory(char* buffer, size_t capacity);
 
 enum class EntryKind : uint8_t {
-    File,      // anything that is not a directory (links to files included)
-    Directory, // a real directory; a link to a directory is Other
-    Other,
+    File,      // anything that is neither a directory nor a symbolic link
+    Directory, // a real directory
+    Other,     // a symbolic link, whatever it points at, or an entry that cannot be read
 };
 struct DirectoryEntry {
     char name[256];
@@ -202,11 +207,16 @@ bool nextEntry(Directory directory, DirectoryEntry& entry);
 void closeDirectory(Directory directory);
 
 // Makes an existing regular file writable by its owner; false when there is
-// no such file.
+// no such file. A symbolic link under the name is not followed: the name's
+// own target, and nothing it links to, is what changes.
 bool setFileAttributesNormal(const char* path);
 // Exclusive open: another opener of the same file is refused while this
 // handle lives. create truncates or creates; otherwise the file must exist.
+// The name is never followed through a symbolic link (such a name is
+// refused), and neither the open nor any later write waits.
 File openFile(const char* path, bool write, bool create);
+// Writes what the file takes at once and returns that count; the rest is
+// dropped (a pipe whose reader has stopped takes nothing).
 int32_t writeFile(File file, const void* data, int32_t count);
 bool seekToEnd(File file);
 void closeFile(File file);

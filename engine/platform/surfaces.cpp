@@ -84,6 +84,11 @@ int32_t postedHead = 0;
 int32_t postedCount = 0;
 bool quitPending = false;
 int32_t quitCode = 0;
+// The desktop API keeps no queue of mouse moves: the pointer's latest
+// position waits as one pending move, handed out when nothing else is
+// waiting. Motion therefore never stands between the user and a key.
+bool movePending = false;
+Message pendingMove;
 
 } // namespace
 
@@ -275,7 +280,45 @@ bool postMessage(const Message& message) {
     return true;
 }
 
+bool postInput(const Message& message) {
+    switch (message.kind) {
+    case MessageKind::MouseMove:
+        pendingMove = message; // a newer position replaces the older
+        movePending = true;
+        return true;
+    case MessageKind::LeftButtonDown:
+    case MessageKind::LeftButtonUp:
+        // A click comes after the motion that led to it, so the position it
+        // leaves behind is the newest one.
+        if (movePending) {
+            if (postedCount + 2 > kQueueSize) return false;
+            postMessage(pendingMove);
+            movePending = false;
+        }
+        return postMessage(message);
+    default: return postMessage(message);
+    }
+}
+
+bool takeMouseMove(Message& message) {
+    if (!movePending) return false;
+    message = pendingMove;
+    movePending = false;
+    return true;
+}
+
+void forgetWindow(Window window) {
+    if (movePending && pendingMove.window == window) movePending = false;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < postedCount; ++i) {
+        const Message& message = posted[(postedHead + i) % kQueueSize];
+        if (message.window != window) posted[(postedHead + kept++) % kQueueSize] = message;
+    }
+    postedCount = kept;
+}
+
 void resetQueue() {
+    movePending = false;
     postedHead = 0;
     postedCount = 0;
     quitPending = false;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/entry.h"
 #include "engine/input.h"
+#include "engine/platform/headless/headless.h"
 #include "tests/app/engine_harness.h"
 #include "tests/app/temp_dir.h"
 #include "tests/app/test_rom_set.h"
@@ -170,6 +172,48 @@ TEST(GameEngineFrameWithoutSet, RandomRomContentsRunAndDraw) {
             harness.tick();
         EXPECT_EQ(engine.machine()->getFrameCount(), 30u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The board's input port 0 after each frame of a run through the process
+// entry, messages and all.
+std::vector<uint8_t> portAfterFrame;
+
+class PortRecorder : public GameEngine {
+  public:
+    using GameEngine::GameEngine;
+    void update() override {
+        GameEngine::update();
+        uint8_t value = 0;
+        for (int32_t bit = 0; bit < 8; ++bit)
+            value |= static_cast<uint8_t>(currentMachine->getInputBit(bit) << bit);
+        portAfterFrame.push_back(value);
+    }
+};
+
+TEST(GameEngineInput, AKeyBehindAThousandMouseMovesReachesTheBoardWithinTwoFrames) {
+    namespace headless = platform::headless;
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    portAfterFrame.clear();
+    headless::resetScript();
+    headless::useVirtualClock(0);
+    // The mouse sweeps over the window before Left goes down.
+    for (int32_t i = 0; i < 1000; ++i)
+        headless::postMouseMove(1, i % 240, i % 320);
+    constexpr uint32_t kLeft = 37;
+    headless::postKeyDown(1, kLeft);
+    headless::closeWindowAfter(4);
+    ASSERT_EQ(runEngine([](const EngineParams& params) { return new PortRecorder(params); }), 0);
+    ASSERT_EQ(portAfterFrame.size(), 4u);
+    // Left closes bit 1 (active low).
+    const auto reached = std::find_if(portAfterFrame.begin(), portAfterFrame.end(),
+                                      [](uint8_t port) { return (port & 0x02) == 0; });
+    ASSERT_NE(reached, portAfterFrame.end()) << "Left never reached the board";
+    EXPECT_LE(reached - portAfterFrame.begin(), 1) << "frames before Left reached the board";
 }
 
 } // namespace

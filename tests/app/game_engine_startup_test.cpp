@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
+#include "engine/entry.h"
 #include "tests/app/engine_harness.h"
 #include "tests/app/temp_dir.h"
 #include "tests/app/test_rom_set.h"
@@ -69,13 +75,19 @@ std::vector<PacMember> inCapitals() {
     return set;
 }
 
-std::vector<PacMember> withLongTiles() {
+std::vector<PacMember> withLongTiles(size_t bytes = 8192) {
     std::vector<uint8_t> tiles = testrom::members()[6].data;
-    tiles.resize(8192, 0xFF); // the second half would show as solid tiles if it were used
+    tiles.resize(bytes, 0xFF); // the second half would show as solid tiles if it were used
     return testrom::replaced("pacman.5e", tiles);
 }
 
-enum class Archive { Written, Absent, Garbage, BadCrc, Truncated, Scrambled };
+// A member that inflates far beyond any slot is refused, not read to its end.
+Lines tooLong(const std::string& member) {
+    return {"load file '" + member + "' from zip!\n", "unzLocateFile\n", "unzOpenCurrentFile\n",
+            "unzReadCurrentFile\n", "Error reading " + member + " -103!\n"};
+}
+
+enum class Archive { Written, Absent, Garbage, Directory, BadCrc, Truncated, Scrambled };
 
 struct StartupCase {
     const char* what;
@@ -109,12 +121,23 @@ std::vector<StartupCase> startupCases() {
          kBegin + kCommon + unzipped("namcopac.6e") + badCrc("namcopac.6f") + kNotLoaded, false},
         {"CRC of colour PROM wrong", testrom::members(), Archive::BadCrc, "82s126.4a",
          kBegin + badCrc("82s126.4a") + kNoCommon, false},
+        // The bytes past the slot are read too, so the check still sees
+        // damage that only a longer member can hide.
+        {"CRC of an 8192-byte pacman.5e wrong", withLongTiles(), Archive::BadCrc, "pacman.5e",
+         kBegin + kCommon + kProgram + badCrc("pacman.5e") + kNotLoaded, false},
+        {"CRC of a 300-byte colour PROM wrong",
+         testrom::replaced("82s126.4a", std::vector<uint8_t>(300, 0x0F)), Archive::BadCrc,
+         "82s126.4a", kBegin + badCrc("82s126.4a") + kNoCommon, false},
+        {"1 MB pacman.5e loads", withLongTiles(1u << 20), Archive::Written, "", kGoodLog, true},
+        {"pacman.5e one byte over 1 MB", withLongTiles((1u << 20) + 1), Archive::Written, "",
+         kBegin + kCommon + kProgram + tooLong("pacman.5e") + kNotLoaded, false},
     };
 }
 
 void writeCase(const StartupCase& c) {
     switch (c.archive) {
     case Archive::Absent: return;
+    case Archive::Directory: std::filesystem::create_directory("PUCKMAN.PAC"); return;
     case Archive::Garbage: {
         std::FILE* f = std::fopen("PUCKMAN.PAC", "wb");
         ASSERT_NE(f, nullptr);
@@ -200,6 +223,130 @@ TEST(GameEngineStartup, DamagedDataFailsTheMemberWithAReadError) {
         EXPECT_EQ(log.back(), "End_GameEngineInit\n");
         harness.tick();
         EXPECT_TRUE(allBlack(engine));
+    }
+}
+
+// Names that lead to something other than a regular file: refused at once,
+// with the lines of a missing archive. A link to a good archive is followed.
+TEST(GameEngineStartup, AnArchiveThatIsNoRegularFileIsRefusedAtOnceLikeAMissingOne) {
+    namespace fs = std::filesystem;
+    enum class Kind { Fifo, Directory, LinkToDevice, LinkToFifo, LinkToArchive };
+    const std::pair<const char*, Kind> cases[] = {
+        {"a named pipe", Kind::Fifo},
+        {"a directory", Kind::Directory},
+        {"a link to a device", Kind::LinkToDevice},
+        {"a link to a named pipe", Kind::LinkToFifo},
+        {"a link to a good archive", Kind::LinkToArchive},
+    };
+    for (const auto& [what, kind] : cases) {
+        SCOPED_TRACE(what);
+        ScopedWorkDir dir;
+        dir.enableLog();
+        switch (kind) {
+        case Kind::Fifo: ASSERT_EQ(::mkfifo("PUCKMAN.PAC", 0600), 0); break;
+        case Kind::Directory: fs::create_directory("PUCKMAN.PAC"); break;
+        case Kind::LinkToDevice: fs::create_symlink("/dev/zero", "PUCKMAN.PAC"); break;
+        case Kind::LinkToFifo:
+            ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+            fs::create_symlink("pipe", "PUCKMAN.PAC");
+            break;
+        case Kind::LinkToArchive:
+            ASSERT_TRUE(testrom::writeArchive("elsewhere.pac"));
+            fs::create_symlink("elsewhere.pac", "PUCKMAN.PAC");
+            break;
+        }
+        // Start-up runs in a child that an alarm ends should the open wait
+        // for a writer that never comes.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(1);
+            EngineHarness harness;
+            const bool loaded = harness.engine().init() == 0 && harness.engine().machine();
+            ::_exit(loaded ? 10 : 20);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "start-up did not end within a second";
+        if (kind == Kind::LinkToArchive) {
+            EXPECT_EQ(WEXITSTATUS(status), 10);
+            EXPECT_EQ(dir.logLines(), kGoodLog);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 20);
+            EXPECT_EQ(dir.logLines(), kBegin + noArchive("82s126.4a") + kNoCommon);
+        }
+    }
+}
+
+// One line on stderr names what failed and the archive's full path; the
+// log keeps exactly its own lines.
+TEST(GameEngineStartup, AFailedSetSaysOnStderrWhatFailedAndWhere) {
+    struct ReportCase {
+        const char* what;
+        std::vector<PacMember> members;
+        Archive archive;
+        const char* damaged;
+        std::string said;  // after "<program>: ", before the archive's path
+        std::string after; // after the path
+    };
+    const std::vector<ReportCase> cases = {
+        {"no archive",
+         {},
+         Archive::Absent,
+         "",
+         "cannot read the ROM archive ",
+         ": there is no such file"},
+        {"not a zip",
+         {},
+         Archive::Garbage,
+         "",
+         "cannot read the ROM archive ",
+         ": it is not a zip archive"},
+        {"a directory",
+         {},
+         Archive::Directory,
+         "",
+         "cannot read the ROM archive ",
+         ": it is not a regular file"},
+        {"pacman.5f absent", testrom::without("pacman.5f"), Archive::Written, "",
+         "the ROM archive ", " has no 'pacman.5f'"},
+        {"bad CRC", testrom::members(), Archive::BadCrc, "namcopac.6f",
+         "cannot read 'namcopac.6f' in the ROM archive ", ": damaged (error -105)"},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        writeCase({c.what, c.members, c.archive, c.damaged, {}, false});
+        EngineHarness harness;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(harness.engine().init(), 0) << "the window program runs on, black";
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string archive = (dir.path() / "PUCKMAN.PAC").string();
+        EXPECT_EQ(err, std::string(programName()) + ": " + c.said + archive + c.after + "\n");
+    }
+
+    // A whole set says nothing.
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    EngineHarness harness;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(harness.engine().init(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(GameEngineStartup, ARequiredSetThatFailsFailsStartUp) {
+    ScopedWorkDir dir;
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        if (present) {
+            ASSERT_TRUE(testrom::writeArchive());
+        }
+        GameOptions options;
+        options.requireRomSet = true;
+        EngineHarness harness(options);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(harness.engine().init(), present ? 0 : 1);
+        testing::internal::GetCapturedStderr();
     }
 }
 

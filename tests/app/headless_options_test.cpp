@@ -92,6 +92,46 @@ TEST(HeadlessOptions, RefusesMalformedOrOutOfRangeArguments) {
     }
 }
 
+// Counts are judged by value: any number of leading zeros is still plain
+// digits, and a long run of digits is refused for its value, not its length.
+TEST(HeadlessOptions, NumbersAreJudgedByTheirValue) {
+    struct NumberCase {
+        const char* text;
+        int32_t value; // 0: refused
+    };
+    const NumberCase cases[] = {
+        {"1", 1},
+        {"00000000001", 1},
+        {"007", 7},
+        {"0000000000000000000000000000001000000000", 1000000000},
+        {"01000000000", 1000000000},
+        {"0", 0},
+        {"00000000000", 0},
+        {"01000000001", 0},
+        {"000000000000000000000000000000000000000099999999999999999999", 0},
+        {"18446744073709551617", 0}, // 2^64 + 1: wraps a 64-bit parse to 1
+        {"0x1", 0},
+        {"1e3", 0},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string press = std::string(c.text) + ":left:" + c.text;
+        HeadlessOptions o;
+        std::string error;
+        const bool framesOk = parse({"--frames", c.text}, o, error);
+        EXPECT_EQ(framesOk, c.value != 0) << error;
+        if (framesOk) {
+            EXPECT_EQ(o.frames, c.value);
+        }
+        const bool pressOk = parse({"--frames", "1000000000", "--press", press.c_str()}, o, error);
+        EXPECT_EQ(pressOk, c.value != 0) << error;
+        if (pressOk) {
+            EXPECT_EQ(o.presses.at(0).frame, c.value);
+            EXPECT_EQ(o.presses.at(0).count, c.value);
+        }
+    }
+}
+
 TEST(HeadlessOptions, AcceptsTheLargestCountsWithoutOverflow) {
     HeadlessOptions o;
     std::string error;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <tuple>
 
 #include "tests/app/run_program.h"
+#include "tests/app/stalled_pipe.h"
 #include "tests/app/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
@@ -112,11 +115,74 @@ TEST(HeadlessRunner, PngShowsTheSamePicture) {
     EXPECT_EQ(wrong, 0u);
 }
 
-TEST(HeadlessRunner, WithoutAnArchiveThePictureStaysBlack) {
+TEST(HeadlessRunner, WithoutALoadableSetItSaysWhyAndFailsWithoutAPicture) {
+    struct FailCase {
+        const char* what;
+        bool writeSet;
+        std::string said; // between the archive's path and the line feed
+    };
+    const FailCase cases[] = {
+        {"no archive", false, ": there is no such file"},
+        {"pacman.5f absent", true, " has no 'pacman.5f'"},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        if (c.writeSet) {
+            ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::without("pacman.5f")));
+        }
+        const ProgramResult r = runProgram(kRunner, {"--frames", "3", "--raw", "out.raw"});
+        EXPECT_EQ(r.status, 1);
+        const std::string archive = (dir.path() / "PUCKMAN.PAC").string();
+        const std::string lead = c.writeSet ? "the ROM archive " : "cannot read the ROM archive ";
+        EXPECT_EQ(r.err, "kuvpac-headless: " + lead + archive + c.said + "\n");
+        EXPECT_FALSE(std::filesystem::exists("out.raw")) << "no black picture passes for a result";
+    }
+}
+
+// A reader that has stopped reading a log pipe: its writes must not stall
+// the runner, which still plays every frame and ends normally.
+TEST(HeadlessRunner, AFullLogPipeDoesNotStallTheFrames) {
     ScopedWorkDir dir;
-    const ProgramResult r = runProgram(kRunner, {"--frames", "3", "--raw", "out.raw"});
+    ASSERT_TRUE(testrom::writeArchive());
+    const StalledPipe pipe("log.kuvlog");
+    ASSERT_TRUE(pipe.full());
+    const ProgramResult r =
+        runProgram(kRunner, {"--frames", "600", "--raw", "out.raw"}, std::chrono::seconds(60));
+    EXPECT_FALSE(r.timedOut) << "the runner waited on the log";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFileBytes("out.raw").size(), 153600u);
+}
+
+// No log file anywhere in a tree of 50000 directories: start-up used to
+// search the whole tree for every log line. The limit only catches that
+// stall; the start-up time itself is what --bench reports for one frame.
+TEST(HeadlessRunner, StartsQuicklyFromABigTreeWithoutALog) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    std::string path = "t";
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    for (int32_t top = 0; top < 50; ++top) {
+        path.resize(1);
+        path += '/';
+        path += std::to_string(top);
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        const size_t branch = path.size();
+        for (int32_t leaf = 0; leaf < 1000; ++leaf) {
+            path.resize(branch);
+            path += '/';
+            path += std::to_string(leaf);
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        }
+    }
+    const ProgramResult r =
+        runProgram(kRunner, {"--frames", "1", "--bench"}, std::chrono::seconds(10));
+    ASSERT_FALSE(r.timedOut) << "start-up searched the whole tree";
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(differences(readRaw("out.raw"), std::vector<uint16_t>(240 * 320, 0)), 0u);
+    double seconds = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "frames %*d fps %*f seconds %lf", &seconds), 1) << r.out;
+    RecordProperty("startup_ms", std::to_string(static_cast<int>(seconds * 1000)));
+    std::printf("start-up and one frame from 50000 directories: %.1f ms\n", seconds * 1000);
 }
 
 TEST(HeadlessRunner, BenchReportsFramesPerSecond) {
@@ -295,12 +361,13 @@ TEST_F(HeadlessStates, AStateThatCannotBeUsedFailsTheRunWithStatus1) {
         1);
     EXPECT_FALSE(std::filesystem::exists("out.raw"));
 
-    // Without a ROM set there is no board to load into or to save.
+    // Without a ROM set there is no board to load into or to save: the
+    // runner stops at the missing set and says so before any state is used.
     std::filesystem::remove("PUCKMAN.PAC");
     for (const char* flag : {"--load-state", "--save-state"}) {
         const ProgramResult r = runProgram(kRunner, {"--frames", "1", flag, "good.state"});
         EXPECT_EQ(r.status, 1) << flag;
-        EXPECT_NE(r.err.find("no ROM set is loaded"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("cannot read the ROM archive"), std::string::npos) << r.err;
     }
 }
 

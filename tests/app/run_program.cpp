@@ -1,5 +1,6 @@
 #include "tests/app/run_program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -17,6 +18,11 @@ std::string slurp(const std::string& path) {
 } // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args) {
+    return runProgram(program, args, std::chrono::milliseconds::zero());
+}
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit) {
     ProgramResult result;
     char outName[] = "/tmp/kuvpac-out-XXXXXX";
     char errName[] = "/tmp/kuvpac-err-XXXXXX";
@@ -40,8 +46,21 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     close(outFd);
     close(errFd);
     int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+    if (pid > 0 && limit > std::chrono::milliseconds::zero()) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(pid, SIGKILL);
+                result.timedOut = true;
+                waitpid(pid, &wstatus, 0);
+                break;
+            }
+            usleep(5000);
+        }
+        if (WIFEXITED(wstatus) && !result.timedOut) result.status = WEXITSTATUS(wstatus);
+    } else if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
         result.status = WEXITSTATUS(wstatus);
+    }
     result.out = slurp(outName);
     result.err = slurp(errName);
     std::remove(outName);

@@ -5,21 +5,27 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/log.h"
+
 ScopedWorkDir::ScopedWorkDir() : previous_(std::filesystem::current_path()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kuvpac-app-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
     std::filesystem::current_path(dir_);
+    resetLogSearch();
 }
 
 ScopedWorkDir::~ScopedWorkDir() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(dir_, ignored);
+    resetLogSearch();
 }
 
 void ScopedWorkDir::enableLog() const {
     std::ofstream(dir_ / "log.kuvlog", std::ios::trunc);
+    // As a process started now would find it.
+    resetLogSearch();
 }
 
 void ScopedWorkDir::clearLog() const {

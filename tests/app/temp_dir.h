@@ -17,7 +17,8 @@ class ScopedWorkDir {
 
     const std::filesystem::path& path() const { return dir_; }
 
-    // Creates an empty log.kuvlog here, which switches the log on.
+    // Creates an empty log.kuvlog here, which switches the log on (the log's
+    // place is searched anew, as at the start of a process).
     void enableLog() const;
     // The lines logged so far, each with its line feed.
     std::vector<std::string> logLines() const;

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include "tests/app/run_program.h"
+#include "tests/app/stalled_pipe.h"
 #include "tests/app/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
@@ -159,6 +160,60 @@ TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     const ProgramResult loaded =
         runProgram(kHeadless, {"--frames", "1", "--load-state", "kuvpac-1.state"});
     EXPECT_EQ(loaded.status, 0) << loaded.err;
+}
+
+// Without any display the program must not run on unseen: one line on
+// stderr says why, and the exit status is 1.
+TEST(RealWindow, NoDisplayGivesALineAndStatus1) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    // A private runtime directory keeps the display libraries from adding
+    // complaints of their own about a missing one.
+    std::filesystem::create_directory("runtime");
+    std::filesystem::permissions("runtime", std::filesystem::perms::owner_all);
+    const std::string runtime = "XDG_RUNTIME_DIR=" + (dir.path() / "runtime").string();
+    const ProgramResult r =
+        runProgram("/usr/bin/env",
+                   {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", runtime,
+                    "SDL_AUDIODRIVER=dummy", kProgram},
+                   std::chrono::seconds(20));
+    ASSERT_FALSE(r.timedOut) << "the program ran on without a window";
+    EXPECT_EQ(r.status, 1);
+    const std::string lead = "kuvpac: cannot open a window: ";
+    EXPECT_EQ(r.err.rfind(lead, 0), 0u) << r.err;
+    EXPECT_GT(r.err.size(), lead.size() + 1) << "the reason is given";
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
+// The log is a pipe whose reader stopped reading: the window still comes up
+// and SIGTERM (which SDL turns into a quit request) still ends the program.
+const char* const kTermSession = R"(
+set -u
+"$0" & pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^kuvwin$' | head -n 1)
+if [ -z "$wid" ]; then kill -9 $pid; exit 3; fi
+sleep 0.5
+kill -TERM $pid
+for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then kill -9 $pid; wait $pid; exit 4; fi
+wait $pid
+)";
+
+TEST(RealWindow, AFullLogPipeStillLetsSigtermEndTheProgram) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    const StalledPipe pipe("log.kuvlog");
+    ASSERT_TRUE(pipe.full());
+    // Its exit status counts here, so the allocations the display libraries
+    // keep for the life of the process are not reported as leaks.
+    const ProgramResult r =
+        runProgram("/usr/bin/env",
+                   {"LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS, "/usr/bin/xvfb-run", "-a",
+                    "bash", "-c", kTermSession, kProgram},
+                   std::chrono::seconds(90));
+    ASSERT_FALSE(r.timedOut) << r.out << r.err;
+    EXPECT_EQ(r.status, 0) << "3: no window, 4: SIGTERM did not end it\n" << r.out << r.err;
 }
 
 } // namespace

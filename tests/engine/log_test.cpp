@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -96,13 +97,91 @@ TEST(Log, ALinkedDirectoryIsNotEntered) {
     EXPECT_EQ(fs::path(locateFile(name)), fs::current_path() / "real/log.kuvlog");
 }
 
-TEST(Log, ALinkedFileIsFound) {
+// Anyone who can make a directory below the working directory can plant a
+// link called like the log. It is no log: the file it points at keeps its
+// mode and its contents, and a real log after it in the walk is the one
+// found.
+TEST(Log, APlantedLinkIsNeverTheLogAndItsTargetIsUntouched) {
+    struct LinkCase {
+        const char* what;
+        const char* link;
+        const char* realLog; // "" when there is none
+    };
+    const LinkCase cases[] = {
+        {"in a subdirectory", "evil/log.kuvlog", ""},
+        {"in the working directory itself", "log.kuvlog", ""},
+        {"before a real log", "a/log.kuvlog", "z/log.kuvlog"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.write("private/notes.txt", "mine\n");
+        const fs::path target = tree.root() / "private/notes.txt";
+        fs::permissions(target, fs::perms::owner_read | fs::perms::group_read |
+                                    fs::perms::others_read); // 444
+        fs::create_directories((tree.root() / c.link).parent_path());
+        fs::create_symlink(target, tree.root() / c.link);
+        if (*c.realLog != '\0') tree.write(c.realLog);
+        logTwoLines();
+        EXPECT_EQ(tree.read("private/notes.txt"), "mine\n");
+        EXPECT_EQ(fs::status(target).permissions(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (*c.realLog != '\0') {
+            EXPECT_EQ(tree.read(c.realLog), kTwoLines);
+        }
+    }
+}
+
+TEST(Log, TheSearchRunsOnceSoADeletedLogStopsLoggingAndALaterOneWaitsForTheNextStart) {
     TempTree tree;
-    tree.write("elsewhere.txt");
-    fs::create_directory(tree.root() / "d");
-    fs::create_symlink(tree.root() / "elsewhere.txt", tree.root() / "d/log.kuvlog");
+    tree.write("sub/log.kuvlog");
+    writeLog("one\n");
+    fs::remove(tree.root() / "sub/log.kuvlog");
+    tree.write("other/log.kuvlog");
+    writeLog("two\n");
+    EXPECT_FALSE(tree.exists("sub/log.kuvlog")) << "append never creates the log";
+    EXPECT_EQ(tree.read("other/log.kuvlog"), "") << "the place was found by the first line";
+
+    // Put back where it was found, the log takes lines again.
+    tree.write("sub/log.kuvlog");
+    writeLog("three\n");
+    EXPECT_EQ(tree.read("sub/log.kuvlog"), "three\n");
+
+    // A process that starts now searches afresh.
+    resetLogSearch();
+    fs::remove(tree.root() / "sub/log.kuvlog");
+    writeLog("four\n");
+    EXPECT_EQ(tree.read("other/log.kuvlog"), "four\n");
+}
+
+TEST(Log, TheSearchReadsABoundedNumberOfDirectories) {
+    // The working directory and the directories walked before "z" use up the
+    // listings the search may read, so the log in "z" is out of reach.
+    TempTree tree;
+    for (uint32_t i = 0; i + 1 < kMaxSearchedDirectories; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "d%05u", i);
+        fs::create_directory(tree.root() / name);
+    }
+    tree.write("z/log.kuvlog");
+    const std::string before = tree.listing();
+    char name[kNameBufferSize] = "log.kuvlog";
+    EXPECT_STREQ(locateFile(name), "log.kuvlog");
     logTwoLines();
-    EXPECT_EQ(tree.read("elsewhere.txt"), kTwoLines);
+    EXPECT_EQ(tree.listing(), before);
+    EXPECT_EQ(tree.read("z/log.kuvlog"), "");
+
+    // Files of a listing already read are still looked at once the budget
+    // is spent: a log beside the directories is found.
+    tree.write("log.kuvlog");
+    std::strcpy(name, "log.kuvlog");
+    EXPECT_EQ(fs::path(locateFile(name)), fs::current_path() / "log.kuvlog");
+
+    // One directory fewer ahead of it, and "z" is the last listing read.
+    fs::remove(tree.root() / "log.kuvlog");
+    fs::remove(tree.root() / "d00000");
+    std::strcpy(name, "log.kuvlog");
+    EXPECT_EQ(fs::path(locateFile(name)), fs::current_path() / "z/log.kuvlog");
 }
 
 // Runs the log line as a user who cannot read directory "a": root reads
@@ -179,6 +258,7 @@ TEST(Log, PathsBeyondTheBuffersAreNotFollowedAndNothingOverflows) {
     while ((tree.root() / reachable / segment / "log.kuvlog").string().size() < 240)
         reachable /= segment;
     tree.write("e" / reachable / "log.kuvlog");
+    resetLogSearch(); // as the next start would find it
     logTwoLines();
     EXPECT_EQ(tree.read("e" / reachable / "log.kuvlog"), kTwoLines);
 }

@@ -119,19 +119,75 @@ TEST_F(MainLoop, TakesOneMessagePerPassSoTwoMessagesForOneTickLandInTwoFrames) {
 TEST_F(MainLoop, AScriptBusierThanTheQueueLosesNoMessage) {
     // More messages fall due before the first tick than the queue holds at
     // once; they still arrive one per pass, in order.
-    constexpr int32_t kMoves = 100;
-    for (int32_t x = 1; x <= kMoves; ++x)
-        headless::postMouseMove(1, x, 2 * x);
-    headless::closeWindowAfter(kMoves);
-    runEngine(createProbe);
-    std::vector<int32_t> expectedX;
-    std::vector<int32_t> expectedY;
-    for (int32_t x = 1; x <= kMoves; ++x) {
-        expectedX.push_back(x);
-        expectedY.push_back(2 * x);
+    constexpr uint32_t kPresses = 100;
+    for (uint32_t i = 0; i < kPresses; ++i) {
+        headless::postKeyDown(1, kLeft);
+        headless::postKeyUp(1, kLeft);
     }
-    EXPECT_EQ(run.mouseX, expectedX);
-    EXPECT_EQ(run.mouseY, expectedY);
+    headless::closeWindowAfter(2 * kPresses);
+    runEngine(createProbe);
+    std::vector<uint8_t> expected;
+    for (uint32_t i = 0; i < kPresses; ++i)
+        expected.insert(expected.end(), {KEY_HELD | KEY_PRESSED, KEY_RELEASED});
+    EXPECT_EQ(run.left, expected);
+}
+
+TEST_F(MainLoop, MotionCollapsesIntoOneMoveThatNeverHoldsUpAKey) {
+    // A mouse swept over the window before the press: a thousand motion
+    // messages, then Left. The key is seen in the first frame, the pointer's
+    // last position in the next, and the rest of the motion costs nothing.
+    constexpr int32_t kMoves = 1000;
+    for (int32_t x = 1; x <= kMoves; ++x)
+        headless::postMouseMove(1, x % 240, x % 320);
+    headless::postKeyDown(1, kLeft);
+    headless::postKeyUp(4, kLeft);
+    headless::closeWindowAfter(5);
+    runEngine(createProbe);
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{3, 1, 1, 8, 0}));
+    EXPECT_EQ(run.mouseX,
+              (std::vector<int32_t>{0, kMoves % 240, kMoves % 240, kMoves % 240, kMoves % 240}));
+    EXPECT_EQ(run.mouseY.back(), kMoves % 320);
+}
+
+TEST_F(MainLoop, AClickFollowsTheMotionBeforeItAndLeavesItsOwnPosition) {
+    headless::postMouseMove(1, 5, 6);
+    headless::postLeftButtonDown(1, 7, 8);
+    headless::postMouseMove(1, 9, 10);
+    headless::postKeyDown(1, kRight);
+    headless::closeWindowAfter(4);
+    runEngine(createProbe);
+    // Pass 1: the move to (5, 6) goes ahead of the click that came after it;
+    // the key, then the newest motion, follow in order.
+    EXPECT_EQ(run.mouseX, (std::vector<int32_t>{5, 7, 7, 9}));
+    EXPECT_EQ(run.button, (std::vector<uint8_t>{0, 3, 1, 1}));
+    EXPECT_EQ(run.right, (std::vector<uint8_t>{0, 0, 3, 1}));
+}
+
+TEST_F(MainLoop, AScriptPostedInAnyOrderPlaysByTickAndKeepsTheOrderWithinATick) {
+    // Posted latest tick first, as a command line may list its presses; the
+    // down and up of Left share tick 2 and must keep their order.
+    headless::postKeyUp(6, kRight);
+    headless::postKeyDown(4, kRight);
+    headless::postKeyDown(2, kLeft);
+    headless::postKeyUp(2, kLeft);
+    headless::closeWindowAfter(6);
+    runEngine(createProbe);
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, 3, 8, 0, 0, 0}));
+    EXPECT_EQ(run.right, (std::vector<uint8_t>{0, 0, 0, 3, 1, 8}));
+}
+
+TEST_F(MainLoop, MessagesLeftForAFreedWindowNeverReachALaterOne) {
+    // The window closes in the very pass that a key and a move fall due, so
+    // both are still waiting when the first run frees its window.
+    headless::postMouseMove(1, 5, 6);
+    headless::postKeyDown(1, kLeft);
+    headless::closeWindowAfter(0);
+    ASSERT_EQ(runEngine(createProbe), 0);
+    ASSERT_TRUE(run.left.empty());
+    headless::closeWindowAfter(3); // passes 2 and 3 tick, pass 4 closes
+    ASSERT_EQ(runEngine(createProbe), 0);
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(run.mouseX, (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(MainLoop, ClosingTheWindowEndsTheLoopBeforeAnotherTick) {
@@ -164,11 +220,14 @@ TEST_F(MainLoop, AFailedInitDestroysTheApplicationWithoutRunningIt) {
     EXPECT_EQ(gApplication, nullptr);
 }
 
-TEST_F(MainLoop, NoWindowMeansNoApplication) {
+TEST_F(MainLoop, NoWindowMeansNoApplicationAnExitStatusOf1AndALineSayingWhy) {
     headless::setWindowCreationFails(true);
-    EXPECT_EQ(runEngine(createProbe), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runEngine(createProbe), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.inits, 0);
     EXPECT_EQ(run.destructions, 0);
+    EXPECT_EQ(said, std::string(programName()) + ": cannot open a window: the script refuses\n");
 }
 
 TEST_F(MainLoop, RunsWithAndWithoutASoundDevice) {

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/entry.h"
+#include "engine/platform/backend.h"
+#include "engine/window.h"
 
 // The real window: the SDL build runs on a virtual X server, draws a test
 // pattern into the FrameBuffer and is photographed from the outside. The test
@@ -148,24 +152,74 @@ void checkWindow() {
     EXPECT_EQ(mismatches(seen.afterResize), 0) << "a larger window shows the image unscaled";
 }
 
-TEST(SdlWindow, ShowsTheFrameBufferOneToOneAtTheTopLeft) {
-    if (std::getenv(kChildVariable) != nullptr) return checkWindow();
+// A mouse swept over the window queues SDL motion events faster than the
+// loop takes messages: they collapse into one move behind the key.
+void checkMotion() {
+    platform::Window window = nullptr;
+    ASSERT_TRUE(createMainWindow(1, window));
+    const platform::UniqueWindow owner(window);
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+    }
+    // The only SDL window of this process.
+    uint32_t id = 0;
+    for (uint32_t candidate = 1; candidate < 64 && id == 0; ++candidate)
+        if (SDL_GetWindowFromID(candidate) != nullptr) id = candidate;
+    ASSERT_NE(id, 0u);
+    for (int32_t i = 1; i <= 1000; ++i) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = id;
+        motion.motion.x = i % 240;
+        motion.motion.y = i % 320;
+        ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    }
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = id;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_LEFT;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+
+    std::vector<platform::Message> taken;
+    // The server may still expose the new window meanwhile; paint requests
+    // are no input and are passed over.
+    while (taken.size() < 10 && platform::peekMessage(message))
+        if (message.kind != platform::MessageKind::Paint) taken.push_back(message);
+    ASSERT_EQ(taken.size(), 2u) << "the motion did not collapse";
+    EXPECT_EQ(taken[0].kind, platform::MessageKind::KeyDown);
+    EXPECT_EQ(taken[0].wParam, 37u);
+    EXPECT_EQ(taken[1].kind, platform::MessageKind::MouseMove);
+    EXPECT_EQ(taken[1].lParam, platform::packPoint(1000 % 240, 1000 % 320));
+}
+
+// Runs one test of this file again as a child under a virtual X server.
+void runUnderXvfb(const char* test) {
     if (std::system("command -v xvfb-run xdotool xwininfo import > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run, xdotool, xwininfo or import is not installed";
     const std::string self = capture("readlink -f /proc/" + std::to_string(::getpid()) + "/exe");
     // X and SDL keep some allocations for the life of the process; the
     // suppressions name only those libraries.
-    const std::string command =
-        std::string(kChildVariable) +
-        "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS
-        " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " +
-        self.substr(0, self.find('\n')) +
-        " --gtest_filter=SdlWindow.ShowsTheFrameBufferOneToOneAtTheTopLeft 2>&1";
+    const std::string command = std::string(kChildVariable) +
+                                "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS
+                                " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                                self.substr(0, self.find('\n')) + " --gtest_filter=" + test +
+                                " 2>&1";
     const std::string output = capture(command + "; echo \"exit=$?\"");
     if (output.find("Xvfb failed to start") != std::string::npos)
         GTEST_SKIP() << "no virtual X server: " << output;
     EXPECT_NE(output.find("exit=0\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(SdlWindow, ShowsTheFrameBufferOneToOneAtTheTopLeft) {
+    if (std::getenv(kChildVariable) != nullptr) return checkWindow();
+    runUnderXvfb("SdlWindow.ShowsTheFrameBufferOneToOneAtTheTopLeft");
+}
+
+TEST(SdlWindow, AThousandMotionEventsCollapseBehindAKey) {
+    if (std::getenv(kChildVariable) != nullptr) return checkMotion();
+    runUnderXvfb("SdlWindow.AThousandMotionEventsCollapseBehindAKey");
 }
 
 } // namespace

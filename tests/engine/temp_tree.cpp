@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/log.h"
+
 namespace fs = std::filesystem;
 
 TempTree::TempTree() : previous_(fs::current_path()) {
@@ -15,10 +17,12 @@ TempTree::TempTree() : previous_(fs::current_path()) {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     root_ = pattern;
     fs::current_path(root_);
+    resetLogSearch(); // each tree is searched as a fresh process would search it
 }
 
 TempTree::~TempTree() {
     fs::current_path(previous_);
+    resetLogSearch();
     std::error_code ignored;
     // Restore permissions first so removal can enter every directory.
     for (auto it = fs::recursive_directory_iterator(root_, ignored);

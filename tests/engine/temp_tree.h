@@ -5,6 +5,7 @@
 
 // A fresh directory that is the working directory for the life of the
 // object; the previous one comes back and the tree is removed at the end.
+// The log's place is searched anew in it, as at the start of a process.
 class TempTree {
   public:
     TempTree();

@@ -41,7 +41,12 @@ struct ScriptedMessage {
 };
 
 struct State {
-    std::vector<ScriptedMessage> script; // sorted by tick, stable
+    // In the order posted until the loop first looks at it, then sorted by
+    // tick once; messages for the same tick keep the order they were posted
+    // in. One sort, not one insertion per message: a script of many
+    // thousand presses in falling order costs no more than a rising one.
+    std::vector<ScriptedMessage> script;
+    bool scriptSorted = true;
     size_t nextScripted = 0;
     uint32_t passes = 0;
     bool closeScheduled = false;
@@ -57,6 +62,7 @@ struct State {
     int32_t openAudioDevices = 0;
     bool windowCreationFails = false;
     WindowObject* mainWindow = nullptr;
+    const char* windowError = "";
 };
 
 State& state() {
@@ -77,11 +83,20 @@ void resizeClient(WindowObject* window) {
 }
 
 void schedule(uint32_t beforeTick, MessageKind kind, uintptr_t wParam, intptr_t lParam) {
-    auto& script = state().script;
-    const auto at = std::upper_bound(
-        script.begin(), script.end(), beforeTick,
-        [](uint32_t tick, const ScriptedMessage& m) { return tick < m.beforeTick; });
-    script.insert(at, {beforeTick, kind, wParam, lParam});
+    State& s = state();
+    if (!s.script.empty() && s.script.back().beforeTick > beforeTick) s.scriptSorted = false;
+    s.script.push_back({beforeTick, kind, wParam, lParam});
+}
+
+void sortScript(State& s) {
+    if (s.scriptSorted) return;
+    // Only what has not been handed out yet: a message posted during the run
+    // for a tick already passed is due at once.
+    std::stable_sort(s.script.begin() + static_cast<std::ptrdiff_t>(s.nextScripted), s.script.end(),
+                     [](const ScriptedMessage& a, const ScriptedMessage& b) {
+                         return a.beforeTick < b.beforeTick;
+                     });
+    s.scriptSorted = true;
 }
 
 } // namespace
@@ -116,13 +131,21 @@ WindowProc backend::procedureOf(WindowObject* window) {
 Window createWindow(const char* className, const char*, int32_t x, int32_t y, int32_t width,
                     int32_t height) {
     const WindowProc procedure = shared::findWindowClass(className);
-    if (procedure == nullptr || state().windowCreationFails) return nullptr;
+    if (procedure == nullptr || state().windowCreationFails) {
+        state().windowError = procedure == nullptr ? "no such window class" : "the script refuses";
+        return nullptr;
+    }
+    state().windowError = "";
     auto* window = new WindowObject;
     window->procedure = procedure;
     window->outer = {x, y, x + width, y + height};
     resizeClient(window);
     state().mainWindow = window;
     return window;
+}
+
+const char* windowCreationError() {
+    return state().windowError;
 }
 
 void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool) {
@@ -159,6 +182,7 @@ void releaseWindow(Window window) {
     if (window == nullptr) return;
     destroyWindow(window);
     if (state().mainWindow == window) state().mainWindow = nullptr;
+    shared::forgetWindow(window);
     delete window;
 }
 
@@ -171,12 +195,13 @@ bool peekMessage(Message& message) {
         destroyWindow(s.mainWindow);
     // Due messages move into the queue while it has room; the rest wait in
     // the script for a later pass instead of being dropped.
+    sortScript(s);
     for (; s.nextScripted < s.script.size() && s.script[s.nextScripted].beforeTick <= pass;
          ++s.nextScripted) {
         const ScriptedMessage& m = s.script[s.nextScripted];
-        if (!shared::postMessage({s.mainWindow, m.kind, m.wParam, m.lParam})) break;
+        if (!shared::postInput({s.mainWindow, m.kind, m.wParam, m.lParam})) break;
     }
-    return shared::takePosted(message);
+    return shared::takePosted(message) || shared::takeMouseMove(message);
 }
 
 // ---- Time ------------------------------------------------------------------

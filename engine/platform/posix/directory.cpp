@@ -13,24 +13,23 @@
 // own order is arbitrary).
 
 struct platform::DirectoryObject {
-    std::vector<DirectoryEntry> entries;
+    std::vector<DirectoryEntry> entries; // in readdir's order
+    std::vector<uint32_t> order;         // indices into entries, sorted by name
     size_t next = 0;
 };
 
 namespace platform {
 namespace {
 
+// A symbolic link is neither entered nor taken for a file: a link to a
+// directory may lead back up the tree, and one planted under a file's name
+// could hand someone else's target to whoever opens that name.
 EntryKind kindOf(const std::string& path, unsigned char type) {
-    struct stat info {};
     if (type == DT_DIR) return EntryKind::Directory;
-    if (type == DT_REG) return EntryKind::File;
-    if (type == DT_LNK) {
-        // A link to a directory is not entered: it may lead back up the tree.
-        if (::stat(path.c_str(), &info) != 0) return EntryKind::File;
-        return S_ISDIR(info.st_mode) ? EntryKind::Other : EntryKind::File;
-    }
-    if (::lstat(path.c_str(), &info) != 0) return EntryKind::Other;
-    if (S_ISLNK(info.st_mode)) return kindOf(path, DT_LNK);
+    if (type == DT_LNK) return EntryKind::Other;
+    if (type != DT_UNKNOWN) return EntryKind::File;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return EntryKind::Other;
     return S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::File;
 }
 
@@ -55,16 +54,21 @@ Directory openDirectory(const char* path) {
         directory->entries.push_back(entry);
     }
     ::closedir(stream);
-    std::sort(directory->entries.begin(), directory->entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) {
-                  return std::strcmp(a.name, b.name) < 0;
-              });
+    // Indices are sorted rather than the 257-byte entries themselves: a
+    // directory of tens of thousands of entries sorts in milliseconds.
+    const std::vector<DirectoryEntry>& entries = directory->entries;
+    directory->order.resize(entries.size());
+    for (uint32_t i = 0; i < directory->order.size(); ++i)
+        directory->order[i] = i;
+    std::sort(directory->order.begin(), directory->order.end(), [&entries](uint32_t a, uint32_t b) {
+        return std::strcmp(entries[a].name, entries[b].name) < 0;
+    });
     return directory;
 }
 
 bool nextEntry(Directory directory, DirectoryEntry& entry) {
-    if (directory == nullptr || directory->next >= directory->entries.size()) return false;
-    entry = directory->entries[directory->next++];
+    if (directory == nullptr || directory->next >= directory->order.size()) return false;
+    entry = directory->entries[directory->order[directory->next++]];
     return true;
 }
 

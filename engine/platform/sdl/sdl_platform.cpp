@@ -1,6 +1,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/platform/backend.h"
@@ -30,6 +32,13 @@ struct platform::AudioDeviceObject {
 namespace platform {
 namespace {
 
+// The video drivers that put nothing on any screen. SDL falls back to them
+// when no display can be reached, so a program would start, run and never be
+// seen; they are used only when SDL_VIDEODRIVER asks for them by name.
+bool drawsNowhere(const char* driver) {
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 // SDL itself, started on first use and shut down at process exit.
 class Session {
   public:
@@ -39,7 +48,19 @@ class Session {
             // (shared memory on X11); a GL texture behind it would load a whole
             // GL stack for an image that is never scaled.
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            // Only drivers that reach a display, in SDL's own order; the
+            // environment variable, when set, overrides this hint.
+            std::string drivers;
+            for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+                const char* name = SDL_GetVideoDriver(i);
+                if (name == nullptr || drawsNowhere(name)) continue;
+                if (!drivers.empty()) drivers += ',';
+                drivers += name;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
             videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!videoStarted)
+                error = std::string("no display could be reached: ") + SDL_GetError();
         }
         return videoStarted;
     }
@@ -48,6 +69,7 @@ class Session {
         SDL_Quit();
     }
     SDL_Cursor* arrow = nullptr;
+    std::string error; // why the last window could not be made
 
   private:
     bool videoStarted = false;
@@ -179,21 +201,37 @@ WindowProc backend::procedureOf(WindowObject* window) {
 
 Window createWindow(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
                     int32_t height) {
+    Session& s = session();
     const WindowProc procedure = shared::findWindowClass(className);
-    if (procedure == nullptr || !session().video()) return nullptr;
+    if (procedure == nullptr) {
+        s.error = "no such window class";
+        return nullptr;
+    }
+    if (!s.video()) return nullptr;
     auto slot = std::find(std::begin(windows), std::end(windows), nullptr);
-    if (slot == std::end(windows)) return nullptr;
+    if (slot == std::end(windows)) {
+        s.error = "too many windows";
+        return nullptr;
+    }
     // The frame is not known before the window is mapped: the window starts
     // with the whole outer size as its client area, and moveWindow corrects.
     SDL_Window* sdlWindow = SDL_CreateWindow(title, x, y, std::max(1, width), std::max(1, height),
                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (sdlWindow == nullptr) return nullptr;
+    if (sdlWindow == nullptr) {
+        s.error = SDL_GetError();
+        return nullptr;
+    }
+    s.error.clear();
     auto* window = new WindowObject;
     window->sdl = sdlWindow;
     window->id = SDL_GetWindowID(sdlWindow);
     window->procedure = procedure;
     *slot = window;
     return window;
+}
+
+const char* windowCreationError() {
+    return session().error.c_str();
 }
 
 void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
@@ -261,6 +299,7 @@ void releaseWindow(Window window) {
     destroyWindow(window);
     std::replace(std::begin(windows), std::end(windows), window,
                  static_cast<WindowObject*>(nullptr));
+    shared::forgetWindow(window);
     delete window;
 }
 
@@ -270,10 +309,17 @@ bool peekMessage(Message& message) {
     for (WindowObject* window : windows)
         if (window != nullptr) flush(window);
     if (shared::takePosted(message)) return true;
+    // SDL queues every motion event; the engine takes one message per frame,
+    // so they go through the desktop's rule instead: motion collapses into
+    // one pending move, handed out only once nothing else waits.
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-        if (translate(event, message)) return true;
-    return false;
+    while (SDL_PollEvent(&event) != 0) {
+        Message translated;
+        if (translate(event, translated) && shared::postInput(translated) &&
+            shared::takePosted(message))
+            return true;
+    }
+    return shared::takeMouseMove(message);
 }
 
 // ---- Time ------------------------------------------------------------------
