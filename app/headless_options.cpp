@@ -51,14 +51,8 @@ constexpr std::array<KeyName, 9> kKeyNames{{
 // Decimal digits only: no sign, no blanks, no trailing text, 1..kMaxFrames
 // by value, so leading zeros are fine however many there are.
 bool parseCount(std::string_view text, int32_t& value) {
-    if (text.empty()) return false;
     int64_t parsed = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        parsed = parsed * 10 + (c - '0');
-        if (parsed > kMaxFrames) return false; // stops before 64 bits could overflow
-    }
-    if (parsed < 1) return false;
+    if (!parseDecimal(text, 1, kMaxFrames, parsed)) return false;
     value = static_cast<int32_t>(parsed);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <zlib.h>
 
+#include "engine/platform/platform.h"
 #include "machine/state_io.h"
 
 namespace savestate {
@@ -78,9 +79,8 @@ Problem check(const std::vector<uint8_t>& file, uint32_t romSet, uint32_t& frame
 }
 
 Problem readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return Problem::Unreadable;
-    const UniqueStdFile file(std::fopen(path.c_str(), "rb"));
+    // A pipe or device under the slot's name is refused at once, never waited on.
+    const UniqueStdFile file(platform::openRegularFileForReading(path.c_str()));
     if (file == nullptr) return Problem::Unreadable;
     bytes.resize(kFileSize + 1);
     const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
