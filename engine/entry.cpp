@@ -1,5 +1,6 @@
 #include "engine/entry.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/window.h"
@@ -9,11 +10,16 @@ Engine* gApplication = nullptr;
 namespace {
 constexpr int32_t kShowNormal = 1;
 constexpr int kInitFailedExitCode = 1;
+constexpr int32_t kMaxScale = 8;
 } // namespace
 
-int runEngine(const EngineFactory& create, const DisplayOptions&) {
+int runEngine(const EngineFactory& create, const DisplayOptions& display) {
+    const int32_t scale = std::clamp(display.scale, 0, kMaxScale);
+    const int32_t windowScale = std::max(scale, 1);
     platform::Window window = nullptr;
-    if (!createMainWindow(kShowNormal, window)) return 0;
+    if (!createMainWindow(kShowNormal, window, kWindowWidth * windowScale,
+                          kWindowHeight * windowScale))
+        return 0;
     const platform::UniqueWindow windowOwner(window);
     platform::DeviceContext windowDC = platform::getWindowDC(window);
     const platform::UniqueDC windowDCOwner(windowDC);
@@ -24,6 +30,12 @@ int runEngine(const EngineFactory& create, const DisplayOptions&) {
 
     std::unique_ptr<Engine> application(create != nullptr ? create(params) : nullptr);
     gApplication = application.get();
+    if (application != nullptr) {
+        // A window that cannot go full screen stays the scaled window it is.
+        Display& presenter = application->getDisplay();
+        presenter.setScaled(scale > 0 || display.fullscreen);
+        if (display.fullscreen) presenter.setFullscreen(true);
+    }
     int exitCode = kInitFailedExitCode;
     if (application != nullptr && application->init() != 0) {
         application.reset();

@@ -9,8 +9,8 @@
 // The SDL2 back end: one SDL window per platform window, drawn through its
 // window surface. The surface is pushed to the screen when the thread next
 // looks at its queue, so a frame's image blit and overlay blit appear
-// together. The client area is drawn 1:1 and never scaled; a larger window
-// simply shows more unused surface.
+// together. Whatever scaling the engine asks for is done by the shared
+// blits in that surface; SDL itself never scales.
 
 struct platform::WindowObject {
     SDL_Window* sdl = nullptr;
@@ -203,6 +203,16 @@ void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t heig
     SDL_SetWindowSize(window->sdl, std::max(1, width - b.left - b.right),
                       std::max(1, height - b.top - b.bottom));
     if (repaint) window->dirty = true;
+}
+
+// The desktop kind of full screen: a borderless window over the monitor in
+// its current mode, so leaving it is instant and the desktop stays as it was.
+bool setFullscreen(Window window, bool fullscreen) {
+    if (window == nullptr || window->destroyed) return false;
+    const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    if (SDL_SetWindowFullscreen(window->sdl, flags) != 0) return false;
+    window->dirty = true;
+    return true;
 }
 
 void showWindow(Window window, int32_t showCode) {
