@@ -32,6 +32,9 @@ intptr_t windowProc(platform::Window window, platform::MessageKind kind, uintptr
     if (gApplication->fullscreenKeys.toggles(kind, virtualKey)) {
         Display& display = *gApplication->display;
         display.setFullscreen(!display.isFullscreen());
+        // Alt+Enter is taken here: the default procedure would treat it as
+        // a menu key and beep. F11 goes on to Input as every unnamed key.
+        if (kind == MessageKind::SysKeyDown) return 0;
     }
     // Mouse positions go to Input in FrameBuffer pixels, whatever the scale.
     const FramePoint point = gApplication->display->toFramePoint(lowWord(lParam), highWord(lParam));
