@@ -20,7 +20,8 @@
 #include "engine/window.h"
 
 // The engine's frame costs: present (76800 RGB565 pixels to 32-bit bottom-up
-// words and through the window blits) and the pacing of a real-clock run.
+// words and through the window blits, 1:1 and scaled) and the pacing of a
+// real-clock run.
 
 namespace {
 
@@ -57,8 +58,10 @@ void reportPerFrame(benchmark::State& state, uint64_t allocationsBefore) {
                            static_cast<double>(state.iterations()));
 }
 
-void runPresent(benchmark::State& state, platform::Window window, platform::DeviceContext dc) {
+void runPresent(benchmark::State& state, platform::Window window, platform::DeviceContext dc,
+                bool scaled = false) {
     Display display(window, dc, platform::getStockGuiFont(), 240, 320);
+    display.setScaled(scaled);
     fillPattern(display.getDisplayPixels());
     display.beginDisplay();
     display.present(); // the captured frame takes its storage once
@@ -77,6 +80,18 @@ void BM_Present(benchmark::State& state) {
     runPresent(state, w.window, w.windowDC);
 }
 BENCHMARK(BM_Present);
+
+// present into a 960 x 1280 client area, the window of --scale 4: the
+// conversion and the image stretched into 4 x 4 blocks (goal < 1 ms, no
+// allocation).
+void BM_PresentScaled4(benchmark::State& state) {
+    HeadlessMainWindow w;
+    // The scripted window's frame is 16 pixels wide and 39 high.
+    platform::moveWindow(w.window, 0, 0, 960 + 16, 1280 + 39, true);
+    runPresent(state, w.window, w.windowDC, true);
+    state.counters["pixels_per_frame"] = 960 * 1280;
+}
+BENCHMARK(BM_PresentScaled4)->Unit(benchmark::kMicrosecond);
 
 // present without a window to draw into: the conversion alone.
 void BM_PresentConversionOnly(benchmark::State& state) {

@@ -13,7 +13,8 @@ int32_t paddedWidth(int32_t width) {
 
 Display::Display(platform::Window window, platform::DeviceContext windowDC, platform::Font font,
                  int32_t width, int32_t height)
-    : window(window), windowDC(windowDC), font(font), width(width), height(height) {
+    : window(window), windowDC(windowDC), font(font), width(width),
+      height(height), viewport{1, 0, 0, width, height} {
     ready = 0;
     const size_t dibWords = static_cast<size_t>(paddedWidth(width)) * height;
     dibPixels = std::make_unique_for_overwrite<uint32_t[]>(dibWords);
@@ -70,11 +71,64 @@ void Display::present() {
             to[x] = toBlitWord(from[x]);
     }
     ready = 0;
-    platform::blitImage(windowDC, {0, 0, width, height}, {0, 0, width, height}, dibPixels.get(),
-                        bitmapInfo);
-    platform::blitOr(windowDC, 0, 0, width, height, overlayDC.get(), 0, 0);
+    if (isScaled()) {
+        presentScaled();
+    } else {
+        platform::blitImage(windowDC, {0, 0, width, height}, {0, 0, width, height}, dibPixels.get(),
+                            bitmapInfo);
+        platform::blitOr(windowDC, 0, 0, width, height, overlayDC.get(), 0, 0);
+    }
     clearOverlay();
     ready = 1;
+}
+
+// The client area is read every frame (a cheap query) rather than followed
+// through resize messages, so a size the platform reports late still takes
+// effect at the next frame. The overlay keeps its own size at the picture's
+// corner: what it would carry is text, which stays sharp unscaled.
+void Display::presentScaled() {
+    platform::Rect client;
+    if (platform::getClientRect(window, client)) {
+        const int32_t w = client.right - client.left;
+        const int32_t h = client.bottom - client.top;
+        if (w != clientWidth || h != clientHeight) {
+            clientWidth = w;
+            clientHeight = h;
+            viewport = fitViewport(w, h, width, height);
+            bordersStale = true;
+        }
+    }
+    if (bordersStale) {
+        platform::Rect bands[4];
+        const int32_t count = borderRects(viewport, clientWidth, clientHeight, bands);
+        const platform::Brush black = platform::createSolidBrush(0, 0, 0);
+        for (int32_t i = 0; i < count; ++i)
+            platform::fillRect(windowDC, bands[i], black);
+        bordersStale = false;
+    }
+    const Viewport& v = viewport;
+    platform::blitImage(windowDC, {v.left, v.top, v.left + v.width, v.top + v.height},
+                        {0, 0, width, height}, dibPixels.get(), bitmapInfo);
+    platform::blitOr(windowDC, v.left, v.top, width, height, overlayDC.get(), 0, 0);
+}
+
+void Display::setScaled(bool on) {
+    scaled = on;
+    clientWidth = -1; // fit again at the next frame
+}
+
+bool Display::setFullscreen(bool on) {
+    if (on == fullscreen) return true;
+    if (!platform::setFullscreen(window, on)) return false;
+    fullscreen = on;
+    clientWidth = -1;
+    if (!isScaled()) viewport = {1, 0, 0, width, height};
+    return true;
+}
+
+FramePoint Display::toFramePoint(int32_t clientX, int32_t clientY) const {
+    if (!isScaled()) return {clientX, clientY};
+    return ::toFramePoint(viewport, clientX, clientY);
 }
 
 std::unique_ptr<Display> createDisplay(platform::Window window, platform::DeviceContext windowDC,

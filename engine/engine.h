@@ -6,6 +6,7 @@
 #include "engine/audio_player.h"
 #include "engine/display.h"
 #include "engine/draw2d.h"
+#include "engine/fullscreen_keys.h"
 #include "engine/input.h"
 #include "engine/platform/platform.h"
 
@@ -51,6 +52,9 @@ class Engine {
 
     int32_t getFps() const { return fps; }
     int32_t getFramePeriod() const { return framePeriod; }
+    // The presenter, for the process entry to set up how the window shows
+    // the FrameBuffer before the first frame.
+    Display& getDisplay() { return *display; }
 
   protected:
     int32_t running = 0;
@@ -67,6 +71,8 @@ class Engine {
 
   private:
     void pace();
+
+    FullscreenKeys fullscreenKeys;
 
     friend intptr_t windowProc(platform::Window, platform::MessageKind, uintptr_t, intptr_t);
 };

@@ -1,5 +1,6 @@
 #include "engine/entry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@ namespace {
 constexpr int32_t kShowNormal = 1;
 constexpr int kInitFailedExitCode = 1;
 constexpr int kNoWindowExitCode = 1;
+constexpr int32_t kMaxScale = 8;
 } // namespace
 
 const char* programName() {
@@ -22,9 +24,12 @@ const char* programName() {
 #endif
 }
 
-int runEngine(const EngineFactory& create, const DisplayOptions&) {
+int runEngine(const EngineFactory& create, const DisplayOptions& display) {
+    const int32_t scale = std::clamp(display.scale, 0, kMaxScale);
+    const int32_t windowScale = std::max(scale, 1);
     platform::Window window = nullptr;
-    if (!createMainWindow(kShowNormal, window)) {
+    if (!createMainWindow(kShowNormal, window, kWindowWidth * windowScale,
+                          kWindowHeight * windowScale)) {
         // Without a window the program has nothing to show and no way to be
         // closed: say so and end, rather than run on unseen.
         std::fprintf(stderr, "%s: cannot open a window: %s\n", programName(),
@@ -41,6 +46,12 @@ int runEngine(const EngineFactory& create, const DisplayOptions&) {
 
     std::unique_ptr<Engine> application(create != nullptr ? create(params) : nullptr);
     gApplication = application.get();
+    if (application != nullptr) {
+        // A window that cannot go full screen stays the scaled window it is.
+        Display& presenter = application->getDisplay();
+        presenter.setScaled(scale > 0 || display.fullscreen);
+        if (display.fullscreen) presenter.setFullscreen(true);
+    }
     int exitCode = kInitFailedExitCode;
     if (application != nullptr && application->init() != 0) {
         application.reset();

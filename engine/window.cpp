@@ -7,11 +7,11 @@ constexpr const char* kClassName = "kuvwin";
 constexpr const char* kTitle = "kuvwin";
 } // namespace
 
-bool createMainWindow(int32_t showCode, platform::Window& window) {
+bool createMainWindow(int32_t showCode, platform::Window& window, int32_t clientWidth,
+                      int32_t clientHeight) {
     platform::registerWindowClass(kClassName, windowProc);
-    window = platform::createWindow(kClassName, kTitle, 0, 0, kWindowWidth, kWindowHeight);
-    if (window != nullptr)
-        platform::moveWindow(window, 400, 300, kWindowWidth, kWindowHeight, true);
+    window = platform::createWindow(kClassName, kTitle, 0, 0, clientWidth, clientHeight);
+    if (window != nullptr) platform::moveWindow(window, 400, 300, clientWidth, clientHeight, true);
     if (window == nullptr) return false;
     platform::showWindow(window, showCode);
     platform::updateWindow(window);
@@ -24,10 +24,10 @@ bool createMainWindow(int32_t showCode, platform::Window& window) {
     platform::Rect client;
     platform::Rect outer;
     if (platform::getClientRect(window, client) && platform::getWindowRect(window, outer)) {
-        const int32_t clientWidth = client.right - client.left;
-        if (clientWidth < kWindowWidth) outer.right += kWindowWidth - clientWidth;
-        const int32_t clientHeight = client.bottom - client.top;
-        if (clientHeight < kWindowHeight) outer.bottom += kWindowHeight - clientHeight;
+        const int32_t shownWidth = client.right - client.left;
+        if (shownWidth < clientWidth) outer.right += clientWidth - shownWidth;
+        const int32_t shownHeight = client.bottom - client.top;
+        if (shownHeight < clientHeight) outer.bottom += clientHeight - shownHeight;
         platform::moveWindow(window, outer.left, outer.top, outer.right - outer.left,
                              outer.bottom - outer.top, true);
     }

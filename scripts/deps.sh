@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libminizip-dev libsdl2-dev libpng-dev
   pasmo
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils evilwm
 )
 
 missing=()

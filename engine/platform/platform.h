@@ -99,6 +99,13 @@ void setArrowCursor();
 // coordinates; false when the window is gone.
 bool getClientRect(Window window, Rect& rect);
 bool getWindowRect(Window window, Rect& rect);
+// Full screen: the window covers the whole monitor it is on, borderless,
+// without a change of display mode (the desktop API does it with a popup
+// style and the monitor's rectangle), and false gives it back its frame,
+// place and size. True when the window is now in the state asked for. The
+// new client area is read with getClientRect; the window receives a Paint
+// message when the system has shown it at its new size.
+bool setFullscreen(Window window, bool fullscreen);
 // Takes the window off the screen and sends it the Destroy message; a second
 // call does nothing.
 void destroyWindow(Window window);
@@ -149,8 +156,13 @@ int32_t getBitmapDepth(Bitmap bitmap); // bits per pixel
 Brush createSolidBrush(uint8_t red, uint8_t green, uint8_t blue);
 void fillRect(DeviceContext context, const Rect& rect, Brush brush);
 
-// Copies a 32-bit image into the context, one source pixel per destination
-// pixel (the rectangles must be the same size: nothing here scales).
+// Copies the source rectangle of a 32-bit image into the destination
+// rectangle of the context. Rectangles of the same size copy pixel for pixel;
+// otherwise the image is stretched or shrunk to fill the destination, every
+// destination pixel taking the nearest source pixel at or above-left of its
+// position (no blending: a whole scale N draws each pixel as an N x N block).
+// The desktop API's stretching device-independent blit does exactly this in
+// its colour-on-colour mode.
 void blitImage(DeviceContext destination, const Rect& destinationRect, const Rect& sourceRect,
                const void* bits, const BitmapInfo& info);
 // destination |= source over width x height pixels.

@@ -70,6 +70,85 @@ bool clip(Span& s, const PixelTarget& target, int32_t sourceWidth, int32_t sourc
     return s.width > 0 && s.height > 0 && target.pixels != nullptr;
 }
 
+// The source row or column of successive destination pixels when a span of
+// sourceSize pixels is stretched over destinationSize: pixel i takes source
+// position first + floor(i * sourceSize / destinationSize), stepped without a
+// division per pixel.
+class Stepper {
+  public:
+    Stepper(int32_t first, int32_t skipped, int32_t sourceSize, int32_t destinationSize)
+        : whole(sourceSize / destinationSize), fraction(sourceSize % destinationSize),
+          divisor(destinationSize) {
+        const int64_t travelled = static_cast<int64_t>(skipped) * sourceSize;
+        position = first + static_cast<int32_t>(travelled / destinationSize);
+        remainder = static_cast<int32_t>(travelled % destinationSize);
+    }
+    int32_t at() const { return position; }
+    void next() {
+        position += whole;
+        remainder += fraction;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++position;
+        }
+    }
+
+  private:
+    int32_t whole;
+    int32_t fraction;
+    int32_t divisor;
+    int32_t position = 0;
+    int32_t remainder = 0;
+};
+
+// The stretching half of blitImage. Destination pixels whose source pixel
+// lies outside the image are left as they are. Every destination row that
+// takes the same source row as the row above it is a copy of that row, so an
+// enlargement by N expands each source row once and copies it N - 1 times.
+void stretchImage(const PixelTarget& target, const Rect& to, const Rect& from,
+                  const uint32_t* image, int32_t imageWidth, int32_t imageHeight, bool bottomUp) {
+    const int32_t toWidth = to.right - to.left;
+    const int32_t toHeight = to.bottom - to.top;
+    const int32_t fromWidth = from.right - from.left;
+    const int32_t fromHeight = from.bottom - from.top;
+    if (target.pixels == nullptr || toWidth <= 0 || toHeight <= 0 || fromWidth <= 0 ||
+        fromHeight <= 0)
+        return;
+    const int32_t top = std::max(to.top, 0);
+    const int32_t bottom = std::min(to.bottom, target.height);
+    // The destination columns whose source column is inside the image.
+    int32_t left = -1;
+    int32_t right = -1;
+    Stepper column(from.left, std::max(to.left, 0) - to.left, fromWidth, toWidth);
+    for (int32_t x = std::max(to.left, 0); x < std::min(to.right, target.width);
+         ++x, column.next()) {
+        if (column.at() < 0 || column.at() >= imageWidth) continue;
+        if (left < 0) left = x;
+        right = x + 1;
+    }
+    if (left < 0 || top >= bottom) return;
+    const size_t rowBytes = static_cast<size_t>(right - left) * sizeof(uint32_t);
+    const uint32_t* previous = nullptr;
+    int32_t previousRow = -1;
+    Stepper row(from.top, top - to.top, fromHeight, toHeight);
+    for (int32_t y = top; y < bottom; ++y, row.next()) {
+        const int32_t imageRow = row.at();
+        if (imageRow < 0 || imageRow >= imageHeight) continue;
+        uint32_t* out = target.pixels + static_cast<size_t>(y) * target.pitch;
+        if (imageRow == previousRow) {
+            std::memcpy(out + left, previous + left, rowBytes);
+        } else {
+            const int32_t stored = bottomUp ? imageHeight - 1 - imageRow : imageRow;
+            const uint32_t* in = image + static_cast<size_t>(stored) * imageWidth;
+            Stepper source(from.left, left - to.left, fromWidth, toWidth);
+            for (int32_t x = left; x < right; ++x, source.next())
+                out[x] = in[source.at()];
+        }
+        previous = out;
+        previousRow = imageRow;
+    }
+}
+
 struct ClassEntry {
     char name[32];
     WindowProc procedure;
@@ -179,6 +258,12 @@ void blitImage(DeviceContext destination, const Rect& destinationRect, const Rec
     const PixelTarget target = targetOf(destination);
     const bool bottomUp = info.height > 0;
     const int32_t imageHeight = bottomUp ? info.height : -info.height;
+    if (destinationRect.right - destinationRect.left != sourceRect.right - sourceRect.left ||
+        destinationRect.bottom - destinationRect.top != sourceRect.bottom - sourceRect.top) {
+        stretchImage(target, destinationRect, sourceRect, static_cast<const uint32_t*>(bits),
+                     info.width, imageHeight, bottomUp);
+        return markDrawn(destination);
+    }
     Span s{
         destinationRect.left,
         destinationRect.top,

@@ -120,6 +120,145 @@ TEST_F(Present, KeepsWorkingAfterEndDisplayAndReusesItsBuffers) {
     EXPECT_EQ(headless::windowPixels()[0], 0x000000F8u);
 }
 
+// The scaled presenter in a window made for it, with the FrameBuffer
+// pattern of a pixel's own coordinates so that any shift or scale shows.
+class ScaledPresent : public ::testing::Test {
+  protected:
+    static constexpr uint32_t kRed = 0x00FF0000;
+
+    void SetUp() override {
+        for (int32_t y = 0; y < 320; ++y)
+            for (int32_t x = 0; x < 240; ++x)
+                frame[x + y * 240] = Color(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                           static_cast<uint8_t>(x ^ y));
+        display.setScaled(true);
+        display.beginDisplay();
+    }
+    // Outer size for a client area of width x height in the scripted frame.
+    void resizeClient(int32_t width, int32_t height) {
+        platform::moveWindow(w.window, 0, 0, width + 16, height + 39, true);
+    }
+    void paintClient(uint32_t rgb) {
+        platform::Rect client;
+        ASSERT_TRUE(platform::getClientRect(w.window, client));
+        platform::fillRect(w.windowDC, client, platform::Brush{rgb});
+    }
+    // Client pixels that differ from the picture at the viewport, and from
+    // border inside the rest.
+    int32_t mismatches(uint32_t border) const {
+        platform::Rect client;
+        if (!platform::getClientRect(w.window, client)) return -1;
+        const Viewport& v = display.getViewport();
+        const uint32_t* window = headless::windowPixels();
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < client.bottom; ++y) {
+            for (int32_t x = 0; x < client.right; ++x) {
+                const bool inPicture =
+                    x >= v.left && x < v.left + v.width && y >= v.top && y < v.top + v.height;
+                const uint32_t expected =
+                    inPicture
+                        ? toBlitWord(frame[(x - v.left) / v.scale + (y - v.top) / v.scale * 240])
+                        : border;
+                wrong += window[y * client.right + x] != expected;
+            }
+        }
+        return wrong;
+    }
+
+    HeadlessWindow w;
+    Display display{w.window, w.windowDC, w.font, 240, 320};
+    Color* frame = display.getDisplayPixels();
+};
+
+TEST_F(ScaledPresent, DrawsEveryPixelAsABlockAtTheLargestWholeScaleCentredOnBlack) {
+    struct Case {
+        int32_t clientWidth, clientHeight;
+        Viewport expected;
+    };
+    const Case cases[] = {
+        {480, 640, {2, 0, 0, 480, 640}},      {720, 960, {3, 0, 0, 720, 960}},
+        {800, 700, {2, 160, 30, 480, 640}},   {240, 320, {1, 0, 0, 240, 320}},
+        {1000, 1300, {4, 20, 10, 960, 1280}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clientWidth << "x" << c.clientHeight);
+        resizeClient(c.clientWidth, c.clientHeight);
+        paintClient(kRed);
+        display.present();
+        EXPECT_EQ(display.getViewport(), c.expected);
+        EXPECT_EQ(mismatches(0), 0);
+    }
+}
+
+TEST_F(ScaledPresent, PaintsTheBorderOnlyWhenTheWindowChangedOrWasExposed) {
+    resizeClient(800, 700);
+    display.present();
+    ASSERT_EQ(mismatches(0), 0);
+    paintClient(kRed);
+    display.present();
+    EXPECT_EQ(mismatches(kRed), 0) << "the border is not repainted every frame";
+    display.windowExposed();
+    display.present();
+    EXPECT_EQ(mismatches(0), 0) << "an exposed window gets its border back";
+    paintClient(kRed);
+    resizeClient(800, 701);
+    paintClient(kRed);
+    display.present();
+    EXPECT_EQ(mismatches(0), 0) << "a new size repaints the border";
+}
+
+TEST_F(ScaledPresent, FullScreenCoversTheDesktopAndGivesTheWindowBack) {
+    resizeClient(480, 640);
+    display.present();
+    ASSERT_TRUE(display.setFullscreen(true));
+    EXPECT_TRUE(display.isFullscreen());
+    display.present();
+    EXPECT_EQ(display.getViewport(), (Viewport{3, 600, 60, 720, 960}));
+    EXPECT_EQ(mismatches(0), 0);
+    EXPECT_EQ(display.toFramePoint(632, 122).x, 10);
+    EXPECT_EQ(display.toFramePoint(632, 122).y, 20);
+    ASSERT_TRUE(display.setFullscreen(false));
+    display.present();
+    platform::Rect client;
+    ASSERT_TRUE(platform::getClientRect(w.window, client));
+    EXPECT_EQ(client.right, 480);
+    EXPECT_EQ(client.bottom, 640);
+    EXPECT_EQ(display.getViewport(), (Viewport{2, 0, 0, 480, 640}));
+    EXPECT_EQ(mismatches(0), 0);
+}
+
+TEST(UnscaledPresent, AFullScreenDesignedWindowIsScaledOnlyWhileFullScreen) {
+    HeadlessWindow w;
+    Display display(w.window, w.windowDC, w.font, 240, 320);
+    display.beginDisplay();
+    EXPECT_FALSE(display.isScaled());
+    ASSERT_TRUE(display.setFullscreen(true));
+    EXPECT_TRUE(display.isScaled());
+    display.present();
+    EXPECT_EQ(display.getViewport().scale, 3);
+    ASSERT_TRUE(display.setFullscreen(false));
+    EXPECT_FALSE(display.isScaled());
+    EXPECT_EQ(display.getViewport(), (Viewport{1, 0, 0, 240, 320}));
+    EXPECT_EQ(display.toFramePoint(300, 400).x, 300) << "client pixels again";
+}
+
+TEST(UnscaledPresent, ALargerWindowShowsThePictureOneToOneAndDrawsNothingElse) {
+    HeadlessWindow w;
+    Display display(w.window, w.windowDC, w.font, 240, 320);
+    std::fill_n(display.getDisplayPixels(), 76800, Color(0xFFFF));
+    display.beginDisplay();
+    platform::moveWindow(w.window, 0, 0, 500 + 16, 700 + 39, true);
+    platform::fillRect(w.windowDC, {0, 0, 500, 700}, platform::Brush{0x00FF0000});
+    display.windowExposed();
+    display.present();
+    const uint32_t* window = headless::windowPixels();
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < 700; ++y)
+        for (int32_t x = 0; x < 500; ++x)
+            wrong += window[y * 500 + x] != (x < 240 && y < 320 ? 0x00F8FCF8u : 0x00FF0000u);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(MainWindow, FitsTheClientAreaTo240By320) {
     HeadlessWindow w;
     ASSERT_NE(w.window, nullptr);

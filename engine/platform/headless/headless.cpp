@@ -15,6 +15,8 @@ struct platform::WindowObject {
     WindowProc procedure = nullptr;
     bool destroyed = false;
     Rect outer;                   // screen coordinates
+    bool fullscreen = false;      // frame-less, over the whole desktop
+    Rect windowed;                // the outer rectangle to go back to
     std::vector<uint32_t> client; // top row first
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
@@ -77,8 +79,9 @@ const std::chrono::steady_clock::time_point& realEpoch() {
 
 void resizeClient(WindowObject* window) {
     const Rect& r = window->outer;
-    window->clientWidth = std::max(0, r.right - r.left - kFrameLeft - kFrameRight);
-    window->clientHeight = std::max(0, r.bottom - r.top - kFrameTop - kFrameBottom);
+    const bool framed = !window->fullscreen;
+    window->clientWidth = std::max(0, r.right - r.left - (framed ? kFrameLeft + kFrameRight : 0));
+    window->clientHeight = std::max(0, r.bottom - r.top - (framed ? kFrameTop + kFrameBottom : 0));
     window->client.assign(static_cast<size_t>(window->clientWidth) * window->clientHeight, 0);
 }
 
@@ -152,6 +155,17 @@ void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t heig
     if (window == nullptr || window->destroyed) return;
     window->outer = {x, y, x + width, y + height};
     resizeClient(window);
+}
+
+bool setFullscreen(Window window, bool fullscreen) {
+    if (window == nullptr || window->destroyed) return false;
+    if (window->fullscreen == fullscreen) return true;
+    if (fullscreen) window->windowed = window->outer;
+    window->fullscreen = fullscreen;
+    window->outer = fullscreen ? Rect{0, 0, headless::kDesktopWidth, headless::kDesktopHeight}
+                               : window->windowed;
+    resizeClient(window);
+    return true;
 }
 
 void showWindow(Window, int32_t) {}
@@ -263,6 +277,15 @@ void postKeyDown(uint32_t beforeTick, uint32_t virtualKey) {
 }
 void postKeyUp(uint32_t beforeTick, uint32_t virtualKey) {
     schedule(beforeTick, MessageKind::KeyUp, virtualKey, 0);
+}
+void postSysKeyDown(uint32_t beforeTick, uint32_t virtualKey) {
+    schedule(beforeTick, MessageKind::SysKeyDown, virtualKey, 0);
+}
+void postSysKeyUp(uint32_t beforeTick, uint32_t virtualKey) {
+    schedule(beforeTick, MessageKind::SysKeyUp, virtualKey, 0);
+}
+void postPaint(uint32_t beforeTick) {
+    schedule(beforeTick, MessageKind::Paint, 0, 0);
 }
 void postMouseMove(uint32_t beforeTick, int32_t x, int32_t y) {
     schedule(beforeTick, MessageKind::MouseMove, 0, packPoint(x, y));

@@ -12,12 +12,22 @@
 // pass: two messages posted for the same tick are taken in two passes.
 namespace platform::headless {
 
+// The desktop a full screen window covers; it has no frame there.
+constexpr int32_t kDesktopWidth = 1920;
+constexpr int32_t kDesktopHeight = 1080;
+
 // Empties the script, the queue and the captured frame; virtual clock at 0,
 // audio device available, window creation succeeds.
 void resetScript();
 
 void postKeyDown(uint32_t beforeTick, uint32_t virtualKey);
 void postKeyUp(uint32_t beforeTick, uint32_t virtualKey);
+// Keys pressed with Alt held (and F10), which the window procedure gets as
+// system-key messages.
+void postSysKeyDown(uint32_t beforeTick, uint32_t virtualKey);
+void postSysKeyUp(uint32_t beforeTick, uint32_t virtualKey);
+// The system asks for the window to be drawn again (it was uncovered).
+void postPaint(uint32_t beforeTick);
 void postMouseMove(uint32_t beforeTick, int32_t x, int32_t y);
 void postLeftButtonDown(uint32_t beforeTick, int32_t x, int32_t y);
 void postLeftButtonUp(uint32_t beforeTick, int32_t x, int32_t y);

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "engine/platform/backend.h"
+#include "engine/platform/sdl/gamepad_keys.h"
 #include "engine/platform/sdl/key_map.h"
 
 // The SDL2 back end: one SDL window per platform window, drawn through its
 // window surface. The surface is pushed to the screen when the thread next
 // looks at its queue, so a frame's image blit and overlay blit appear
-// together. The client area is drawn 1:1 and never scaled; a larger window
-// simply shows more unused surface.
+// together. Whatever scaling the engine asks for is done by the shared
+// blits in that surface; SDL itself never scales. Game controllers are read
+// here too and arrive as the keyboard's key messages.
 
 struct platform::WindowObject {
     SDL_Window* sdl = nullptr;
@@ -61,15 +63,24 @@ class Session {
             videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
             if (!videoStarted)
                 error = std::string("no display could be reached: ") + SDL_GetError();
+            // Pads plugged in already are announced as added devices at the
+            // next look at the queue, like those plugged in later. Without
+            // controller support the keyboard still plays.
+            if (videoStarted) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         }
         return videoStarted;
     }
     ~Session() {
+        for (SDL_GameController*& pad : pads)
+            if (pad != nullptr) SDL_GameControllerClose(pad);
         if (arrow != nullptr) SDL_FreeCursor(arrow);
         SDL_Quit();
     }
     SDL_Cursor* arrow = nullptr;
     std::string error; // why the last window could not be made
+    // Open controllers by slot, and the keys they hold.
+    SDL_GameController* pads[sdl::GamepadKeys::kMaxPads] = {};
+    sdl::GamepadKeys padKeys;
 
   private:
     bool videoStarted = false;
@@ -115,7 +126,54 @@ void flush(WindowObject* window) {
     SDL_UpdateWindowSurface(window->sdl);
 }
 
-// One SDL event as a window message; false for events the engine ignores.
+// The window that takes the pads' key messages: the main window, the
+// first one that is still on the screen.
+WindowObject* padWindow() {
+    for (WindowObject* window : windows)
+        if (window != nullptr && !window->destroyed) return window;
+    return nullptr;
+}
+
+int32_t padSlot(SDL_JoystickID id) {
+    const Session& s = session();
+    for (int32_t slot = 0; slot < sdl::GamepadKeys::kMaxPads; ++slot)
+        if (s.pads[slot] != nullptr &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pads[slot])) == id)
+            return slot;
+    return -1;
+}
+
+// The pads' key changes go into the posted queue as plain key messages, in
+// order, as the desktop API would deliver the keyboard's.
+void postKeys(const sdl::GamepadKeys::Changes& changes) {
+    WindowObject* window = padWindow();
+    if (window == nullptr) return;
+    for (int32_t i = 0; i < changes.count; ++i) {
+        const sdl::GamepadKeys::Change& change = changes.items[i];
+        shared::postMessage({window, change.down ? MessageKind::KeyDown : MessageKind::KeyUp,
+                             change.virtualKey, 0});
+    }
+}
+
+void padAdded(int32_t deviceIndex) {
+    Session& s = session();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || padSlot(id) >= 0) return; // announced twice: at start and when opened
+    auto slot = std::find(std::begin(s.pads), std::end(s.pads), nullptr);
+    if (slot != std::end(s.pads)) *slot = SDL_GameControllerOpen(deviceIndex);
+}
+
+void padRemoved(SDL_JoystickID id) {
+    const int32_t slot = padSlot(id);
+    if (slot < 0) return;
+    Session& s = session();
+    postKeys(s.padKeys.unplugged(slot));
+    SDL_GameControllerClose(s.pads[slot]);
+    s.pads[slot] = nullptr;
+}
+
+// One SDL event as a window message; false for events the engine ignores
+// and for those that posted their messages instead.
 bool translate(const SDL_Event& event, Message& message) {
     switch (event.type) {
     case SDL_QUIT:
@@ -166,6 +224,21 @@ bool translate(const SDL_Event& event, Message& message) {
                                                                    : MessageKind::LeftButtonUp;
         message = {window, kind, 0, packPoint(event.button.x, event.button.y)};
         return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED: padAdded(event.cdevice.which); return false;
+    case SDL_CONTROLLERDEVICEREMOVED: padRemoved(event.cdevice.which); return false;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const int32_t slot = padSlot(event.cbutton.which);
+        const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
+        postKeys(session().padKeys.button(slot, button, event.type == SDL_CONTROLLERBUTTONDOWN));
+        return false;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        const int32_t slot = padSlot(event.caxis.which);
+        const auto axis = static_cast<SDL_GameControllerAxis>(event.caxis.axis);
+        postKeys(session().padKeys.axis(slot, axis, event.caxis.value));
+        return false;
     }
     default: return false;
     }
@@ -243,6 +316,16 @@ void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t heig
     if (repaint) window->dirty = true;
 }
 
+// The desktop kind of full screen: a borderless window over the monitor in
+// its current mode, so leaving it is instant and the desktop stays as it was.
+bool setFullscreen(Window window, bool fullscreen) {
+    if (window == nullptr || window->destroyed) return false;
+    const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    if (SDL_SetWindowFullscreen(window->sdl, flags) != 0) return false;
+    window->dirty = true;
+    return true;
+}
+
 void showWindow(Window window, int32_t showCode) {
     if (window == nullptr || window->destroyed) return;
     if (showCode == 0)
@@ -313,11 +396,12 @@ bool peekMessage(Message& message) {
     // so they go through the desktop's rule instead: motion collapses into
     // one pending move, handed out only once nothing else waits.
     SDL_Event event;
+    // A pad's keys are posted while its event is translated, so the queue
+    // is looked at after every event.
     while (SDL_PollEvent(&event) != 0) {
         Message translated;
-        if (translate(event, translated) && shared::postInput(translated) &&
-            shared::takePosted(message))
-            return true;
+        if (translate(event, translated)) shared::postInput(translated);
+        if (shared::takePosted(message)) return true;
     }
     return shared::takeMouseMove(message);
 }

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/entry.h"
+#include "engine/platform/headless/headless.h"
+
+// runEngine with display options on the scripted back end: the window it
+// makes, the presentation, the full screen keys and the mouse in
+// FrameBuffer pixels.
+
+namespace {
+
+namespace headless = platform::headless;
+
+struct Frame {
+    int32_t clientWidth, clientHeight;
+    bool fullscreen, scaled;
+    int32_t scale;
+    uint8_t enter;
+    int32_t mouseX, mouseY;
+};
+std::vector<Frame> frames;
+
+class ViewProbe : public Engine {
+  public:
+    explicit ViewProbe(const EngineParams& params) : Engine(params), window(params.window) {}
+    int32_t init() override { return 0; }
+    void release() override {}
+    void beginFrame() override {}
+    void preUpdate() override {}
+    void update() override {
+        platform::Rect client;
+        platform::getClientRect(window, client);
+        frames.push_back({client.right, client.bottom, display->isFullscreen(), display->isScaled(),
+                          display->getViewport().scale, input->keys[KEY_ENTER], input->mouseX,
+                          input->mouseY});
+    }
+    void postUpdate() override {}
+    void endFrame() override {}
+
+  private:
+    platform::Window window;
+};
+
+Engine* createProbe(const EngineParams& params) {
+    return new ViewProbe(params);
+}
+
+class DisplayOptionsRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        frames.clear();
+        headless::resetScript();
+        headless::useVirtualClock(0);
+    }
+};
+
+constexpr uint32_t kF11 = 122;
+constexpr uint32_t kEnter = 13;
+
+TEST_F(DisplayOptionsRun, MakesTheWindowTheOptionsAskFor) {
+    struct Case {
+        DisplayOptions options;
+        int32_t clientWidth, clientHeight;
+        bool fullscreen, scaled;
+        int32_t scale; // of the second frame, the first one presented
+    };
+    const Case cases[] = {
+        {{}, 240, 320, false, false, 1},
+        {{1, false}, 240, 320, false, true, 1},
+        {{2, false}, 480, 640, false, true, 2},
+        {{3, false}, 720, 960, false, true, 3},
+        {{8, false}, 1920, 2560, false, true, 8},
+        {{9, false}, 1920, 2560, false, true, 8},
+        {{-1, false}, 240, 320, false, false, 1},
+        {{0, true}, headless::kDesktopWidth, headless::kDesktopHeight, true, true, 3},
+        {{2, true}, headless::kDesktopWidth, headless::kDesktopHeight, true, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.options.scale << ", full screen " << c.options.fullscreen);
+        SetUp();
+        headless::closeWindowAfter(2);
+        EXPECT_EQ(runEngine(createProbe, c.options), 0);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1].clientWidth, c.clientWidth);
+        EXPECT_EQ(frames[1].clientHeight, c.clientHeight);
+        EXPECT_EQ(frames[1].fullscreen, c.fullscreen);
+        EXPECT_EQ(frames[1].scaled, c.scaled);
+        EXPECT_EQ(frames[1].scale, c.scale);
+    }
+}
+
+TEST_F(DisplayOptionsRun, GivesInputTheMouseInFrameBufferPixels) {
+    struct Case {
+        DisplayOptions options;
+        int32_t clientX, clientY, x, y;
+    };
+    const Case cases[] = {
+        {{}, 21, 41, 21, 41}, // the designed window: client pixels
+        {{2, false}, 21, 41, 10, 20},  {{3, false}, 719, 959, 239, 319},
+        {{0, true}, 632, 122, 10, 20}, // centred on the desktop at scale 3
+        {{0, true}, 599, 59, -1, -1},  // on the black border
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clientX << "," << c.clientY);
+        SetUp();
+        // The first frame fits the viewport; the point comes after it, by
+        // a move and then by a click, which both place the mouse.
+        headless::postMouseMove(2, c.clientX, c.clientY);
+        headless::postMouseMove(3, 0, 0);
+        headless::postLeftButtonDown(4, c.clientX, c.clientY);
+        headless::closeWindowAfter(4);
+        runEngine(createProbe, c.options);
+        ASSERT_EQ(frames.size(), 4u);
+        for (const size_t i : {1u, 3u}) {
+            EXPECT_EQ(frames[i].mouseX, c.x) << "frame " << i + 1;
+            EXPECT_EQ(frames[i].mouseY, c.y) << "frame " << i + 1;
+        }
+    }
+}
+
+TEST_F(DisplayOptionsRun, F11TogglesFullScreenOncePerPressAndStillReachesInputAsEnter) {
+    headless::postKeyDown(2, kF11);
+    headless::postKeyDown(3, kF11); // auto-repeat
+    headless::postKeyUp(4, kF11);
+    headless::postKeyDown(5, kF11);
+    headless::postKeyUp(6, kF11);
+    headless::closeWindowAfter(6);
+    runEngine(createProbe);
+    ASSERT_EQ(frames.size(), 6u);
+    const bool fullscreen[] = {false, true, true, true, false, false};
+    const uint8_t enter[] = {
+        0, KEY_HELD | KEY_PRESSED, KEY_HELD, KEY_RELEASED, KEY_HELD | KEY_PRESSED, KEY_RELEASED};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].fullscreen, fullscreen[i]) << "frame " << i + 1;
+        EXPECT_EQ(frames[i].enter, enter[i]) << "frame " << i + 1;
+    }
+    // A designed window is scaled while full screen only, and comes back
+    // at its own size.
+    EXPECT_TRUE(frames[2].scaled);
+    EXPECT_EQ(frames[2].clientWidth, headless::kDesktopWidth);
+    EXPECT_FALSE(frames[5].scaled);
+    EXPECT_EQ(frames[5].clientWidth, 240);
+    EXPECT_EQ(frames[5].clientHeight, 320);
+}
+
+TEST_F(DisplayOptionsRun, AltEnterTogglesFullScreenWithoutReachingInput) {
+    headless::postSysKeyDown(2, kEnter);
+    headless::postSysKeyDown(3, kEnter); // auto-repeat
+    headless::postSysKeyUp(4, kEnter);
+    headless::postSysKeyDown(5, kEnter);
+    headless::postKeyUp(6, kEnter); // Alt let go first
+    headless::closeWindowAfter(6);
+    runEngine(createProbe, {2, false});
+    ASSERT_EQ(frames.size(), 6u);
+    const bool fullscreen[] = {false, true, true, true, false, false};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].fullscreen, fullscreen[i]) << "frame " << i + 1;
+        EXPECT_EQ(frames[i].enter, 0) << "frame " << i + 1;
+    }
+    EXPECT_EQ(frames[5].clientWidth, 480) << "the scaled window comes back";
+    EXPECT_EQ(frames[5].clientHeight, 640);
+    EXPECT_TRUE(frames[5].scaled);
+}
+
+// Widens its scale-2 window after the first frame (a 40-column border each
+// side), paints the whole client area red after the second, and notes the
+// border's top-left pixel after every present.
+class BorderSpoiler : public ViewProbe {
+  public:
+    explicit BorderSpoiler(const EngineParams& params)
+        : ViewProbe(params), window(params.window), dc(params.windowDC) {}
+    void postUpdate() override {
+        if (frame == 1) platform::moveWindow(window, 0, 0, 560 + 16, 640 + 39, true);
+        if (frame == 2) platform::fillRect(dc, {0, 0, 560, 640}, platform::Brush{kRed});
+    }
+    void endFrame() override {
+        ++frame;
+        corner.push_back(headless::windowPixels()[0]);
+    }
+    static constexpr uint32_t kRed = 0x00FF0000;
+    static std::vector<uint32_t> corner;
+
+  private:
+    int32_t frame = 1;
+    platform::Window window;
+    platform::DeviceContext dc;
+};
+std::vector<uint32_t> BorderSpoiler::corner;
+
+TEST_F(DisplayOptionsRun, TheBorderIsRepaintedWhenTheWindowChangesOrIsExposedOnly) {
+    BorderSpoiler::corner.clear();
+    headless::postPaint(3);
+    headless::closeWindowAfter(3);
+    runEngine([](const EngineParams& params) -> Engine* { return new BorderSpoiler(params); },
+              {2, false});
+    // 1: resized, its new border black; 2: painted red and not repainted by
+    // the present; 3: exposed, black again.
+    EXPECT_EQ(BorderSpoiler::corner, (std::vector<uint32_t>{0, BorderSpoiler::kRed, 0}));
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/platform/platform.h"
+#include "engine/window.h"
+
+// A game controller through the SDL back end's translation: SDL's virtual
+// joystick stands in for a pad, the back end opens it when SDL announces it,
+// and what comes out of the window's queue must be the keyboard's own key
+// messages. It runs on SDL's dummy video driver, with joystick events allowed
+// for a window that has no focus (SDL drops them otherwise).
+
+namespace {
+
+using platform::MessageKind;
+
+struct KeyMessage {
+    MessageKind kind;
+    uint32_t virtualKey;
+    bool operator==(const KeyMessage&) const = default;
+};
+
+std::string describe(const std::vector<KeyMessage>& messages) {
+    std::string text;
+    for (const KeyMessage& m : messages)
+        text += (m.kind == MessageKind::KeyDown ? " down " : " up ") + std::to_string(m.virtualKey);
+    return text.empty() ? " none" : text;
+}
+
+constexpr uint32_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kSpace = 32, kEscape = 27;
+constexpr KeyMessage down(uint32_t key) {
+    return {MessageKind::KeyDown, key};
+}
+constexpr KeyMessage up(uint32_t key) {
+    return {MessageKind::KeyUp, key};
+}
+
+struct Step {
+    enum What { Button, Axis } what;
+    int32_t control; // SDL_GameControllerButton or SDL_GameControllerAxis
+    int32_t value;   // 0 or 1 for a button
+    std::vector<KeyMessage> expected;
+};
+
+class Gamepad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Read when SDL starts, on the first window.
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
+        ASSERT_TRUE(createMainWindow(1, window)) << SDL_GetError();
+        windowOwner.reset(window);
+        plugIn();
+    }
+    void TearDown() override {
+        if (joystick != nullptr) SDL_JoystickClose(joystick);
+        if (device >= 0) SDL_JoystickDetachVirtual(device);
+        drain();
+    }
+
+    // Attaches a virtual pad with every button and axis of a game
+    // controller, and lets the back end open it.
+    void plugIn() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "kuv test pad";
+        device = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        EXPECT_EQ(describe(drain()), describe({})) << "plugging in presses nothing";
+        joystick = SDL_JoystickOpen(device);
+        ASSERT_NE(joystick, nullptr) << SDL_GetError();
+        ASSERT_TRUE(SDL_IsGameController(device)) << "SDL maps the virtual pad";
+    }
+    void unplug() {
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+        SDL_JoystickDetachVirtual(device);
+        device = -1;
+    }
+
+    // Sets each control in turn and compares the key messages it makes.
+    void run(const std::vector<Step>& steps) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Step& s = steps[i];
+            if (s.what == Step::Button)
+                SDL_JoystickSetVirtualButton(joystick, s.control, static_cast<Uint8>(s.value));
+            else
+                SDL_JoystickSetVirtualAxis(joystick, s.control, static_cast<Sint16>(s.value));
+            EXPECT_EQ(describe(drain()), describe(s.expected))
+                << "step " << i << ": " << (s.what == Step::Button ? "button " : "axis ")
+                << s.control << " = " << s.value;
+        }
+    }
+
+    // The key messages the queue holds now; every other message is dropped.
+    std::vector<KeyMessage> drain() {
+        std::vector<KeyMessage> keys;
+        platform::Message message;
+        for (int32_t round = 0; round < 3; ++round) {
+            while (platform::peekMessage(message)) {
+                if (message.kind != MessageKind::KeyDown && message.kind != MessageKind::KeyUp)
+                    continue;
+                EXPECT_EQ(message.window, window);
+                keys.push_back({message.kind, static_cast<uint32_t>(message.wParam)});
+            }
+        }
+        return keys;
+    }
+
+    platform::Window window = nullptr;
+    platform::UniqueWindow windowOwner;
+    int device = -1;
+    SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(Gamepad, ButtonsAreTheArrowsTheCoinAndStart) {
+    run({
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1, {down(kLeft)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, {up(kLeft)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1, {down(kRight)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, {up(kRight)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_UP, 1, {down(kUp)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_UP, 0, {up(kUp)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1, {down(kDown)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, {up(kDown)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_A, 1, {down(kSpace)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_A, 0, {up(kSpace)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_START, 1, {down(kEscape)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_START, 0, {up(kEscape)}},
+        // Buttons the board has no use for stay silent.
+        {Step::Button, SDL_CONTROLLER_BUTTON_B, 1, {}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_B, 0, {}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_BACK, 1, {}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_BACK, 0, {}},
+    });
+}
+
+TEST_F(Gamepad, TheLeftStickHasADeadZoneAndHysteresis) {
+    run({
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, -12000, {}}, // inside the press threshold
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, -20000, {down(kLeft)}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, -12000, {}}, // not yet back in the dead zone
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, -5000, {up(kLeft)}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, 20000, {down(kRight)}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, -32768, {up(kRight), down(kLeft)}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, 0, {up(kLeft)}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTY, -20000, {down(kUp)}}, // y grows downwards
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTY, 32767, {up(kUp), down(kDown)}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTY, 0, {up(kDown)}},
+        // The right stick and the triggers do nothing.
+        {Step::Axis, SDL_CONTROLLER_AXIS_RIGHTX, 30000, {}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, {}},
+    });
+}
+
+TEST_F(Gamepad, TheDpadAndTheStickHoldOneArrowTogether) {
+    run({
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1, {down(kLeft)}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, -20000, {}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, {}}, // the stick still holds it
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, 0, {up(kLeft)}},
+    });
+}
+
+TEST_F(Gamepad, UnpluggingLetsGoOfItsKeysAndAPadPluggedInAgainPlays) {
+    run({
+        {Step::Button, SDL_CONTROLLER_BUTTON_A, 1, {down(kSpace)}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTY, 20000, {down(kDown)}},
+    });
+    unplug();
+    EXPECT_EQ(describe(drain()), describe({up(kDown), up(kSpace)}));
+    plugIn();
+    run({
+        {Step::Button, SDL_CONTROLLER_BUTTON_START, 1, {down(kEscape)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_START, 0, {up(kEscape)}},
+    });
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/entry.h"
+#include "x_window.h"
+
+// The real window scaled: runEngine with display options on a virtual X
+// server, photographed from the outside and compared with the 1:1 pattern
+// enlarged by nearest neighbour, pixel for pixel, on a black surround.
+
+namespace {
+
+using xwindow::patternAt;
+
+struct Placement {
+    int32_t scale, left, top;
+};
+
+// Pixels of the shot that are not the pattern enlarged at the placement,
+// or not black around it.
+int32_t mismatches(const xwindow::Screenshot& shot, const Placement& p) {
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < shot.height; ++y) {
+        for (int32_t x = 0; x < shot.width; ++x) {
+            const int32_t fx = (x - p.left) / p.scale;
+            const int32_t fy = (y - p.top) / p.scale;
+            const bool inPicture = x >= p.left && y >= p.top && fx < 240 && fy < 320;
+            wrong += shot.at(x, y) != (inPicture ? toBlitWord(patternAt(fx, fy)) : 0u);
+        }
+    }
+    return wrong;
+}
+
+int runPattern(const xwindow::PatternEngine::Script& script, const DisplayOptions& options) {
+    // The quit message the previous run's closed window posted is still
+    // queued: a process normally runs the engine once.
+    platform::Message leftOver;
+    while (platform::peekMessage(leftOver)) {
+    }
+    return runEngine(
+        [&](const EngineParams& params) -> Engine* {
+            return new xwindow::PatternEngine(params, script);
+        },
+        options);
+}
+
+void checkScales() {
+    // Managed from the start, as on a desktop: full screen needs it.
+    const xwindow::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << "evilwm did not start";
+    struct Case {
+        DisplayOptions options;
+        xwindow::Size size;
+        Placement placement;
+    };
+    const Case cases[] = {
+        {{2, false}, {480, 640}, {2, 0, 0}},
+        {{3, false}, {720, 960}, {3, 0, 0}},
+        // The whole 2048 x 1536 screen: scale 4, centred.
+        {{0, true}, {2048, 1536}, {4, 544, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.options.scale << ", full screen " << c.options.fullscreen);
+        std::string windowId;
+        xwindow::Size size;
+        xwindow::Screenshot shot;
+        std::string log;
+        const auto script = [&](int32_t frame, xwindow::PatternEngine&) {
+            if (frame < 10) return;
+            windowId = xwindow::findMainWindow();
+            if (!windowId.empty()) {
+                size = xwindow::windowSize(windowId);
+                shot = xwindow::shoot(windowId, log);
+            }
+            platform::postQuitMessage(0);
+        };
+        ASSERT_EQ(runPattern(script, c.options), 0);
+        ASSERT_FALSE(windowId.empty()) << "no window titled kuvwin";
+        EXPECT_EQ(size.width, c.size.width);
+        EXPECT_EQ(size.height, c.size.height);
+        ASSERT_EQ(shot.width, c.size.width) << log;
+        ASSERT_EQ(shot.height, c.size.height) << log;
+        EXPECT_EQ(mismatches(shot, c.placement), 0);
+    }
+}
+
+TEST(SdlScaledWindow, ShowsEveryPixelAsABlockAtScaleTwoThreeAndFullScreen) {
+    if (xwindow::inChild()) return checkScales();
+    xwindow::runCurrentTestOnVirtualServer();
+}
+
+// Scale 2, then the window is made 800 x 700: scale 2 still, centred at
+// (160, 30). The mouse is moved over the window before and after, and must
+// reach Input in FrameBuffer pixels.
+void checkResizeAndMouse() {
+    struct Point {
+        int32_t x, y;
+    };
+    std::string windowId;
+    xwindow::Screenshot resized;
+    Point mouse[3];
+    std::string log;
+    const auto moveMouse = [&](int32_t x, int32_t y) {
+        xwindow::capture("xdotool mousemove --sync --window " + windowId + " " + std::to_string(x) +
+                         " " + std::to_string(y));
+    };
+    const auto script = [&](int32_t frame, xwindow::PatternEngine& engine) {
+        const Point seen{engine.keys().mouseX, engine.keys().mouseY};
+        switch (frame) {
+        case 10:
+            windowId = xwindow::findMainWindow();
+            if (windowId.empty()) return platform::postQuitMessage(0);
+            return moveMouse(21, 41);
+        case 20:
+            mouse[0] = seen;
+            return platform::moveWindow(engine.window(), 0, 0, 800, 700, true);
+        case 30: resized = xwindow::shoot(windowId, log); return moveMouse(160 + 21, 30 + 41);
+        case 40: mouse[1] = seen; return moveMouse(5, 5);
+        case 50: mouse[2] = seen; return platform::postQuitMessage(0);
+        default: return;
+        }
+    };
+    ASSERT_EQ(runPattern(script, {2, false}), 0);
+    ASSERT_FALSE(windowId.empty()) << "no window titled kuvwin";
+    ASSERT_EQ(resized.width, 800) << log;
+    ASSERT_EQ(resized.height, 700) << log;
+    EXPECT_EQ(mismatches(resized, {2, 160, 30}), 0);
+    const Point expected[3] = {{10, 20}, {10, 20}, {-78, -13}}; // the last on the border
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(mouse[i].x, expected[i].x) << "mouse " << i;
+        EXPECT_EQ(mouse[i].y, expected[i].y) << "mouse " << i;
+    }
+}
+
+TEST(SdlScaledWindow, AResizedWindowIsRedrawnCentredAndTheMouseMapsBackToFrameBufferPixels) {
+    if (xwindow::inChild()) return checkResizeAndMouse();
+    xwindow::runCurrentTestOnVirtualServer();
+}
+
+// The designed window: F11 makes it full screen (scaled, centred), Alt+Enter
+// gives it back, and it is the designed 1:1 window again.
+void checkFullscreenKeys() {
+    const xwindow::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << "evilwm did not start";
+    std::string windowId;
+    xwindow::Size sizes[2];
+    xwindow::Screenshot shots[2];
+    std::string log;
+    const auto script = [&](int32_t frame, xwindow::PatternEngine&) {
+        switch (frame) {
+        case 10:
+            windowId = xwindow::findMainWindow();
+            if (windowId.empty()) return platform::postQuitMessage(0);
+            // Keys typed through XTEST go to the window with the focus.
+            xwindow::capture("xdotool windowfocus --sync " + windowId + " 2>/dev/null");
+            xwindow::capture("xdotool key F11");
+            return;
+        case 40:
+            sizes[0] = xwindow::windowSize(windowId);
+            shots[0] = xwindow::shoot(windowId, log);
+            xwindow::capture("xdotool key alt+Return");
+            return;
+        case 70:
+            sizes[1] = xwindow::windowSize(windowId);
+            shots[1] = xwindow::shoot(windowId, log);
+            return platform::postQuitMessage(0);
+        default: return;
+        }
+    };
+    ASSERT_EQ(runPattern(script, {}), 0);
+    ASSERT_FALSE(windowId.empty()) << "no window titled kuvwin";
+    EXPECT_EQ(sizes[0].width, 2048);
+    EXPECT_EQ(sizes[0].height, 1536);
+    ASSERT_EQ(shots[0].width, 2048) << log;
+    EXPECT_EQ(mismatches(shots[0], {4, 544, 128}), 0);
+    EXPECT_EQ(sizes[1].width, 240);
+    EXPECT_EQ(sizes[1].height, 320);
+    ASSERT_EQ(shots[1].width, 240) << log;
+    EXPECT_EQ(mismatches(shots[1], {1, 0, 0}), 0);
+}
+
+TEST(SdlScaledWindow, F11AndAltEnterSwitchFullScreenAndBack) {
+    if (xwindow::inChild()) return checkFullscreenKeys();
+    xwindow::runCurrentTestOnVirtualServer();
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/viewport.h"
+
+namespace {
+
+struct Fit {
+    int32_t clientWidth, clientHeight;
+    Viewport expected;
+};
+const Fit kFits[] = {
+    {240, 320, {1, 0, 0, 240, 320}},      // the designed window
+    {480, 640, {2, 0, 0, 480, 640}},      // --scale 2 exactly
+    {720, 960, {3, 0, 0, 720, 960}},      // --scale 3 exactly
+    {1920, 1080, {3, 600, 60, 720, 960}}, // a 1080p desktop: height decides
+    {800, 700, {2, 160, 30, 480, 640}},   // a resized window, centred both ways
+    {719, 960, {2, 119, 160, 480, 640}},  // one column short of scale 3
+    {2560, 641, {2, 1040, 0, 480, 640}},  // width to spare, height just fits
+    {239, 320, {1, 0, 0, 240, 320}},      // smaller than the picture: top-left
+    {100, 50, {1, 0, 0, 240, 320}},       {0, 0, {1, 0, 0, 240, 320}}, // minimised
+};
+
+TEST(Viewport, FitsTheLargestWholeScaleCentred) {
+    for (const Fit& f : kFits) {
+        const Viewport v = fitViewport(f.clientWidth, f.clientHeight, 240, 320);
+        EXPECT_EQ(v, f.expected) << f.clientWidth << "x" << f.clientHeight << ": scale " << v.scale
+                                 << " at " << v.left << "," << v.top;
+    }
+}
+
+// Every client pixel is covered exactly once by the picture or a band.
+TEST(Viewport, BorderBandsCoverTheRestOfTheClientAreaExactlyOnce) {
+    for (const Fit& f : kFits) {
+        SCOPED_TRACE(testing::Message() << f.clientWidth << "x" << f.clientHeight);
+        const Viewport v = fitViewport(f.clientWidth, f.clientHeight, 240, 320);
+        platform::Rect bands[4];
+        const int32_t count = borderRects(v, f.clientWidth, f.clientHeight, bands);
+        ASSERT_LE(count, 4);
+        std::vector<int32_t> cover(static_cast<size_t>(f.clientWidth) * f.clientHeight, 0);
+        auto paint = [&](const platform::Rect& r) {
+            for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, f.clientHeight); ++y)
+                for (int32_t x = std::max(r.left, 0); x < std::min(r.right, f.clientWidth); ++x)
+                    ++cover[static_cast<size_t>(y) * f.clientWidth + x];
+        };
+        paint({v.left, v.top, v.left + v.width, v.top + v.height});
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_LT(bands[i].left, bands[i].right);
+            EXPECT_LT(bands[i].top, bands[i].bottom);
+            paint(bands[i]);
+        }
+        int32_t wrong = 0;
+        for (int32_t c : cover)
+            wrong += c != 1;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(Viewport, MapsClientPointsBackToFrameBufferPixels) {
+    struct Case {
+        Viewport viewport;
+        int32_t clientX, clientY;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 240, 320}, 10, 20, 10, 20},          // designed: unchanged
+        {{1, 0, 0, 240, 320}, 300, 400, 300, 400},      // beyond the picture stays beyond
+        {{2, 0, 0, 480, 640}, 21, 41, 10, 20},          // inside one 2 x 2 block
+        {{2, 0, 0, 480, 640}, 479, 639, 239, 319},      // the last block
+        {{3, 600, 60, 720, 960}, 632, 122, 10, 20},     // centred, last pixel of a block
+        {{3, 600, 60, 720, 960}, 599, 59, -1, -1},      // the border just left of and above it
+        {{3, 600, 60, 720, 960}, 0, 0, -200, -20},      // the desktop's corner
+        {{3, 600, 60, 720, 960}, 1320, 1020, 240, 320}, // just past the picture
+    };
+    for (const Case& c : cases) {
+        const FramePoint p = toFramePoint(c.viewport, c.clientX, c.clientY);
+        EXPECT_EQ(p.x, c.x) << c.clientX << "," << c.clientY << " at scale " << c.viewport.scale;
+        EXPECT_EQ(p.y, c.y) << c.clientX << "," << c.clientY << " at scale " << c.viewport.scale;
+    }
+}
+
+} // namespace
