@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/frame_sound.h"
 #include "app/game_options.h"
+#include "app/sound_pacer.h"
+#include "app/sound_recorder.h"
 #include "engine/color.h"
 #include "engine/engine.h"
 #include "machine/pacman_machine.h"
@@ -44,7 +47,27 @@ class GameEngine : public Engine {
     }
     void mapInput();
 
+    // The sound PROM of a real board, a ninth member the eight-member set
+    // does not need: its waveforms replace the built-in ones when present.
+    static constexpr const char* kSoundPromMember = "82s126.1m";
+    static constexpr int32_t kSoundPromSize = Wsg::kPromSize;
+    void loadSoundProm();
+    // Every frame's sound also goes to the recorder (null: none). Without a
+    // device to feed, each frame then has exactly 800 samples.
+    void recordSound(SoundRecorder* recorder) { soundRecorder = recorder; }
+
   protected:
+    // The queue's hard cap: far above where the pacer keeps it, reached only
+    // when the device stops taking samples.
+    static constexpr uint32_t kSoundQueueCap = 2 * SoundPacer::kBoundSamples;
+
+    // Renders this frame's sound and hands it to the device and the recorder.
+    void playFrameSound();
+    // Reads a member of exactly `size` bytes without a log line; length is
+    // its size as the archive gives it.
+    enum class MemberRead : uint8_t { Absent, Read, WrongSize, Unreadable };
+    MemberRead readQuietly(const char* member, uint8_t* buffer, int32_t size, uint32_t& length);
+
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
     Color* framebuffer = nullptr;
@@ -53,6 +76,9 @@ class GameEngine : public Engine {
     uint8_t initDone = 0;
     uint8_t boIsActive = 1;
     std::unique_ptr<uint8_t[]> indexBuffer;
+    FrameSound frameSound;
+    SoundPacer soundPacer{FrameSound::kNominalSamples};
+    SoundRecorder* soundRecorder = nullptr;
 };
 
 // The factory the process entry constructs the application with.

@@ -35,9 +35,13 @@ void GameEngine::update() {
         writeLog("boIsActive is false\n");
         return;
     }
-    if (!currentMachine) return;
+    if (!currentMachine) {
+        playFrameSound(); // a run without a board still has its silent frames
+        return;
+    }
 
     currentMachine->runFrame();
+    playFrameSound();
     // The picture is rebuilt on every second frame (30 per second); in
     // between the framebuffer keeps the previous one.
     if (currentMachine->getFrameCount() & 1) {

@@ -1,13 +1,14 @@
 // kuvpac-headless: the emulator on the scripted back end. It plays the
 // PUCKMAN.PAC of the working directory for a fixed number of frames with
 // scripted key presses, as fast as the host allows, and writes the last
-// picture.
+// picture and the sound of the whole run.
 #include <chrono>
 #include <cstdio>
 
 #include "app/frame_image.h"
 #include "app/game_engine.h"
 #include "app/headless_options.h"
+#include "app/wav_writer.h"
 #include "engine/entry.h"
 #include "engine/platform/headless/headless.h"
 
@@ -58,11 +59,29 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
 
+    // The sound file is opened first, so that a path that cannot be written
+    // fails before the run instead of after it.
+    WavWriter wav;
+    const bool recording = !options.wavPath.empty();
+    if (recording && !wav.open(options.wavPath, FrameSound::kSampleRate)) {
+        std::fprintf(stderr, "kuvpac-headless: cannot write %s\n", options.wavPath.c_str());
+        return kOutputFailed;
+    }
+    const EngineFactory create = [&](const EngineParams& params) {
+        auto* engine = new GameEngine(params);
+        if (recording) engine->recordSound(&wav);
+        return engine;
+    };
+
     scriptSession(options);
     const auto started = std::chrono::steady_clock::now();
-    const int status = runEngine(createGameEngine);
+    const int status = runEngine(create);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     if (status != 0) return status;
+    if (recording && !wav.finish()) {
+        std::fprintf(stderr, "kuvpac-headless: cannot write %s\n", options.wavPath.c_str());
+        return kOutputFailed;
+    }
 
     if (options.bench) {
         const double seconds = elapsed.count();

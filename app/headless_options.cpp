@@ -5,7 +5,7 @@
 #include <string_view>
 
 const char* const kHeadlessUsage = "usage: kuvpac-headless --frames N [--press FRAME:KEY:COUNT]... "
-                                   "[--raw FILE] [--png FILE] [--bench]";
+                                   "[--raw FILE] [--png FILE] [--wav FILE] [--bench]";
 
 namespace {
 
@@ -68,10 +68,11 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
     bool haveFrames = false;
     bool haveRaw = false;
     bool havePng = false;
+    bool haveWav = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool takesValue =
-            arg == "--frames" || arg == "--press" || arg == "--raw" || arg == "--png";
+        const bool takesValue = arg == "--frames" || arg == "--press" || arg == "--raw" ||
+                                arg == "--png" || arg == "--wav";
         if (arg == "--bench") {
             if (options.bench) {
                 error = "--bench given twice";
@@ -104,8 +105,10 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             }
             options.presses.push_back(press);
         } else {
-            bool& seen = arg == "--raw" ? haveRaw : havePng;
-            std::string& path = arg == "--raw" ? options.rawPath : options.pngPath;
+            const bool raw = arg == "--raw";
+            const bool png = arg == "--png";
+            bool& seen = raw ? haveRaw : png ? havePng : haveWav;
+            std::string& path = raw ? options.rawPath : png ? options.pngPath : options.wavPath;
             if (seen || value.empty()) {
                 error = std::string(arg) + " takes one file name";
                 return false;

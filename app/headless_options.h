@@ -17,6 +17,7 @@ struct HeadlessOptions {
     std::vector<ScriptedPress> presses;
     std::string rawPath; // empty: no raw picture
     std::string pngPath; // empty: no PNG picture
+    std::string wavPath; // empty: no sound file
     bool bench = false;
 };
 

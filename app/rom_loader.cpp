@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -137,4 +138,32 @@ bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     }
     writeLog("End_UnzipFile=true\n");
     return true;
+}
+
+GameEngine::MemberRead GameEngine::readQuietly(const char* member, uint8_t* buffer, int32_t size,
+                                               uint32_t& length) {
+    unzFile archive = unzOpen(archivePath);
+    if (archive == nullptr) return MemberRead::Absent;
+    MemberRead result = MemberRead::Absent;
+    unz_file_info info{};
+    if (unzLocateFile(archive, member, kIgnoreCase) == UNZ_OK) {
+        result = MemberRead::Unreadable;
+        if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
+            length = static_cast<uint32_t>(info.uncompressed_size);
+            result = MemberRead::WrongSize;
+        }
+        // Only a member of the expected size is read; its check is made when
+        // it is closed, as for the set's own members.
+        if (result == MemberRead::WrongSize && length == static_cast<uint32_t>(size) &&
+            unzOpenCurrentFile(archive) == UNZ_OK) {
+            const bool whole =
+                unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size)) == size;
+            const bool checked = unzCloseCurrentFile(archive) == UNZ_OK;
+            result = whole && checked ? MemberRead::Read : MemberRead::Unreadable;
+        } else if (result == MemberRead::WrongSize && length == static_cast<uint32_t>(size)) {
+            result = MemberRead::Unreadable;
+        }
+    }
+    unzClose(archive);
+    return result;
 }
