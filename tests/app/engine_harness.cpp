@@ -12,14 +12,14 @@ std::vector<uint16_t> TestGameEngine::picture() const {
     return values;
 }
 
-EngineHarness::EngineHarness() {
+EngineHarness::EngineHarness(const GameOptions& options) {
     platform::headless::resetScript();
     platform::headless::useVirtualClock(0);
     if (!createMainWindow(1, window_)) throw std::runtime_error("no headless window");
     windowDC_ = platform::getWindowDC(window_);
     font_ = platform::getStockGuiFont();
-    engine_ =
-        std::make_unique<TestGameEngine>(EngineParams{window_, windowDC_, font_, width_, height_});
+    engine_ = std::make_unique<TestGameEngine>(
+        EngineParams{window_, windowDC_, font_, width_, height_}, options);
 }
 
 EngineHarness::~EngineHarness() {

@@ -7,6 +7,15 @@
 #include "app/game_engine.h"
 #include "engine/platform/platform.h"
 
+// Keeps every frame's sound, as the application handed it over.
+class CapturedSound : public SoundRecorder {
+  public:
+    void recordFrame(const int16_t* samples, int32_t count) override {
+        frames.emplace_back(samples, samples + count);
+    }
+    std::vector<std::vector<int16_t>> frames;
+};
+
 // GameEngine with its state opened up for the tests.
 class TestGameEngine : public GameEngine {
   public:
@@ -17,6 +26,7 @@ class TestGameEngine : public GameEngine {
     uint8_t active() const { return boIsActive; }
     uint8_t done() const { return initDone; }
     Input& keys() { return *input; }
+    AudioPlayer& player() { return *audio; }
     // The FrameBuffer as raw RGB565 values.
     std::vector<uint16_t> picture() const;
 };
@@ -26,7 +36,7 @@ class TestGameEngine : public GameEngine {
 // the virtual clock so that ticks never sleep for real.
 class EngineHarness {
   public:
-    EngineHarness();
+    explicit EngineHarness(const GameOptions& options = {});
     ~EngineHarness();
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
