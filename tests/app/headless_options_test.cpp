@@ -13,12 +13,13 @@ TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     HeadlessOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--raw", "a.raw", "--press", "3:left:2", "--frames", "120", "--bench",
-                       "--press", "1:escape:1", "--png", "b.png"},
+                       "--press", "1:escape:1", "--png", "b.png", "--wav", "c.wav"},
                       o, error))
         << error;
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.rawPath, "a.raw");
     EXPECT_EQ(o.pngPath, "b.png");
+    EXPECT_EQ(o.wavPath, "c.wav");
     EXPECT_TRUE(o.bench);
     ASSERT_EQ(o.presses.size(), 2u);
     EXPECT_EQ(o.presses[0].frame, 3);
@@ -66,6 +67,9 @@ TEST(HeadlessOptions, RefusesMalformedOrOutOfRangeArguments) {
         {"--frames", "5", "--raw"},
         {"--frames", "5", "--raw", ""},
         {"--frames", "5", "--png", "a.png", "--png", "b.png"},
+        {"--frames", "5", "--wav"},
+        {"--frames", "5", "--wav", ""},
+        {"--frames", "5", "--wav", "a.wav", "--wav", "b.wav"},
         {"--frames", "5", "--verbose"},
         {"--frames", "5", "extra"},
     };
