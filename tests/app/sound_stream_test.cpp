@@ -112,22 +112,24 @@ TEST(SoundStream, WithoutTheSoundOptionNothingIsEverQueued) {
     EXPECT_TRUE(headless::capturedAudio().empty());
 }
 
+// The frames a recording gets from a run without the sound option.
+std::vector<std::vector<int16_t>> record(int32_t frames) {
+    EngineHarness harness;
+    CapturedSound sound;
+    harness.engine().recordSound(&sound);
+    EXPECT_EQ(harness.engine().init(), 0);
+    for (int32_t frame = 0; frame < frames; ++frame)
+        harness.tick();
+    return sound.frames;
+}
+
 // A WAV recording has the board's own 800 samples in every frame, the
 // same on every run; with the latch set the tone is there from the frame
 // the program turned it on.
 TEST(SoundStream, ARecordingWithoutADeviceHas800SamplesInEveryFrame) {
     ScopedWorkDir dir;
     ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::withTone()));
-    std::vector<std::vector<int16_t>> runs[2];
-    for (auto& frames : runs) {
-        EngineHarness harness;
-        CapturedSound sound;
-        harness.engine().recordSound(&sound);
-        ASSERT_EQ(harness.engine().init(), 0);
-        for (int32_t frame = 0; frame < 30; ++frame)
-            harness.tick();
-        frames = sound.frames;
-    }
+    const std::vector<std::vector<int16_t>> runs[2] = {record(30), record(30)};
     ASSERT_EQ(runs[0].size(), 30u);
     for (const auto& frame : runs[0]) {
         ASSERT_EQ(frame.size(), 800u);
@@ -140,14 +142,9 @@ TEST(SoundStream, ARecordingWithoutADeviceHas800SamplesInEveryFrame) {
 // Without a ROM set the run is silent, but it still has its frames.
 TEST(SoundStream, WithoutABoardTheFramesAreSilent) {
     ScopedWorkDir dir;
-    EngineHarness harness;
-    CapturedSound sound;
-    harness.engine().recordSound(&sound);
-    ASSERT_EQ(harness.engine().init(), 0);
-    for (int32_t frame = 0; frame < 3; ++frame)
-        harness.tick();
-    ASSERT_EQ(sound.frames.size(), 3u);
-    EXPECT_EQ(sound.frames[2], std::vector<int16_t>(800, 0));
+    const std::vector<std::vector<int16_t>> frames = record(3);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[2], std::vector<int16_t>(800, 0));
 }
 
 // A device that refuses samples in the middle of play: one log line, and
