@@ -94,4 +94,34 @@ TEST(FrameSound, AFrameCoversTheSameEmulatedTimeAtAnyCount) {
     EXPECT_NEAR(periods(adapted), 3.5, 0.1);
 }
 
+// A program or a snapshot may put anything into the generator: random
+// register bytes, a waveform table with bytes far above a 4-bit PROM's, a
+// clock of any value. It plays nonsense, never a fault, and what is too loud
+// is clipped, not wrapped round to the other side.
+TEST(FrameSound, NonsenseInTheGeneratorPlaysNonsenseClippedNeverAFault) {
+    PacmanMachine machine;
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    FrameSound sound;
+    machine.writeByte(0x5001, 1);
+    for (int32_t round = 0; round < 50; ++round) {
+        for (uint32_t r = 0; r < 32; ++r)
+            machine.writeByte(0x5040 + r, next());
+        machine.wsg.clock = static_cast<uint32_t>(next()) << 24 | next() << 8;
+        sound.render(&machine, 1 + next() * 9);
+    }
+    std::vector<uint8_t> loud(256, 0xFF); // every step 247 above the middle
+    machine.wsg.setWaveforms(loud.data());
+    machine.wsg.clock = PacmanMachine::kWsgClock;
+    for (uint32_t v = 0; v < 3; ++v) {
+        machine.writeByte(0x5052 + 5 * v, 8);
+        machine.writeByte(0x5055 + 5 * v, 15);
+    }
+    const int16_t* samples = sound.render(&machine, 800);
+    EXPECT_EQ(std::vector<int16_t>(samples, samples + 800), std::vector<int16_t>(800, 32767));
+}
+
 } // namespace
