@@ -115,7 +115,8 @@ class ProbeEngine : public GameEngine {
             bytes.push_back(static_cast<uint8_t>(sample));
             bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
         }
-        const bool streamWritten = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
+        const bool streamWritten =
+            bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
         return std::fclose(raw) == 0 && statsWritten && streamWritten;
     }
 
