@@ -144,26 +144,21 @@ GameEngine::MemberRead GameEngine::readQuietly(const char* member, uint8_t* buff
                                                uint32_t& length) {
     unzFile archive = unzOpen(archivePath);
     if (archive == nullptr) return MemberRead::Absent;
-    MemberRead result = MemberRead::Absent;
-    unz_file_info info{};
-    if (unzLocateFile(archive, member, kIgnoreCase) == UNZ_OK) {
-        result = MemberRead::Unreadable;
-        if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
-            length = static_cast<uint32_t>(info.uncompressed_size);
-            result = MemberRead::WrongSize;
-        }
+    const auto read = [&] {
+        if (unzLocateFile(archive, member, kIgnoreCase) != UNZ_OK) return MemberRead::Absent;
+        unz_file_info info{};
+        if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return MemberRead::Unreadable;
+        length = static_cast<uint32_t>(info.uncompressed_size);
         // Only a member of the expected size is read; its check is made when
         // it is closed, as for the set's own members.
-        if (result == MemberRead::WrongSize && length == static_cast<uint32_t>(size) &&
-            unzOpenCurrentFile(archive) == UNZ_OK) {
-            const bool whole =
-                unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size)) == size;
-            const bool checked = unzCloseCurrentFile(archive) == UNZ_OK;
-            result = whole && checked ? MemberRead::Read : MemberRead::Unreadable;
-        } else if (result == MemberRead::WrongSize && length == static_cast<uint32_t>(size)) {
-            result = MemberRead::Unreadable;
-        }
-    }
+        if (length != static_cast<uint32_t>(size)) return MemberRead::WrongSize;
+        if (unzOpenCurrentFile(archive) != UNZ_OK) return MemberRead::Unreadable;
+        const bool whole = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size)) == size;
+        const bool checked = unzCloseCurrentFile(archive) == UNZ_OK;
+        return whole && checked ? MemberRead::Read : MemberRead::Unreadable;
+    };
+    const MemberRead result = read();
     unzClose(archive);
     return result;
 }
