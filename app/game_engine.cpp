@@ -13,8 +13,14 @@ GameEngine::~GameEngine() {
     release();
 }
 
+// After the designed start-up: the optional sound PROM (its log line, if
+// any, comes after all the others) and, when asked for, the sound stream.
 int32_t GameEngine::init() {
-    return GameEngineInit();
+    const int32_t result = GameEngineInit();
+    if (currentMachine) loadSoundProm();
+    if (options.sound)
+        audio->startStream(FrameSound::kSampleRate, SoundPacer::kTargetSamples, kSoundQueueCap);
+    return result;
 }
 
 // The board and the index picture stay with the object until it is destroyed,

@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/frame_sound.h"
 #include "app/game_options.h"
 #include "app/save_state.h"
+#include "app/sound_pacer.h"
+#include "app/sound_recorder.h"
 #include "engine/color.h"
 #include "engine/engine.h"
 #include "machine/pacman_machine.h"
@@ -85,8 +88,28 @@ class GameEngine : public Engine {
     // The one line a failed load puts on stderr: what failed, and the
     // archive's full path.
     std::string describeRomFault() const;
+    // The sound PROM of a real board, a ninth member the eight-member set
+    // does not need: its waveforms replace the built-in ones when present.
+    static constexpr const char* kSoundPromMember = "82s126.1m";
+    static constexpr int32_t kSoundPromSize = Wsg::kPromSize;
+    void loadSoundProm();
+    // Every frame's sound also goes to the recorder (null: none). Without a
+    // device to feed, each frame then has exactly 800 samples.
+    void recordSound(SoundRecorder* recorder) { soundRecorder = recorder; }
 
   protected:
+    // The queue's hard cap: far above where the pacer keeps it, reached only
+    // when the device stops taking samples.
+    static constexpr uint32_t kSoundQueueCap = 2 * SoundPacer::kBoundSamples;
+
+    // Renders this frame's sound of the board (none: silence) and hands it
+    // to the device and the recorder.
+    void playFrameSound(PacmanMachine* board);
+    // Reads a member of exactly `size` bytes without a log line; length is
+    // its size as the archive gives it.
+    enum class MemberRead : uint8_t { Absent, Read, WrongSize, Unreadable };
+    MemberRead readQuietly(const char* member, uint8_t* buffer, int32_t size, uint32_t& length);
+
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
     Color* framebuffer = nullptr;
@@ -99,6 +122,10 @@ class GameEngine : public Engine {
     bool paused = false;
     int32_t saveSlot = 1;
     std::bitset<256> heldKeys; // the virtual keys down now, to tell repeats
+
+    FrameSound frameSound;
+    SoundPacer soundPacer{FrameSound::kNominalSamples};
+    SoundRecorder* soundRecorder = nullptr;
 
   private:
     // Renders the board's screen and converts it into the framebuffer.

@@ -1,7 +1,8 @@
 // kuvpac-headless: the emulator on the scripted back end. It plays the
 // PUCKMAN.PAC of the working directory for a fixed number of frames with
 // scripted key presses, as fast as the host allows, and writes the last
-// picture. It can start from a save state and leave one behind.
+// picture and the sound of the whole run. It can start from a save state
+// and leave one behind.
 #include <chrono>
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "app/frame_image.h"
 #include "app/game_engine.h"
 #include "app/headless_options.h"
+#include "app/wav_writer.h"
 #include "engine/entry.h"
 #include "engine/platform/headless/headless.h"
 
@@ -93,14 +95,26 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
 
-    scriptSession(options);
-    const auto started = std::chrono::steady_clock::now();
+    // The sound file is opened first, so that a path that cannot be written
+    // fails before the run instead of after it.
+    WavWriter wav;
+    const bool recording = !options.wavPath.empty();
+    if (recording && !wav.open(options.wavPath, FrameSound::kSampleRate)) {
+        std::fprintf(stderr, "kuvpac-headless: cannot write %s\n", options.wavPath.c_str());
+        return kOutputFailed;
+    }
     GameOptions game;
     game.requireRomSet = true; // a black picture from no ROM set is no result
     ScriptedGameEngine::StateOutcome states;
-    const int status = runEngine([&](const EngineParams& params) -> Engine* {
-        return new ScriptedGameEngine(params, game, options, states);
-    });
+    const EngineFactory create = [&](const EngineParams& params) -> Engine* {
+        auto* engine = new ScriptedGameEngine(params, game, options, states);
+        if (recording) engine->recordSound(&wav);
+        return engine;
+    };
+
+    scriptSession(options);
+    const auto started = std::chrono::steady_clock::now();
+    const int status = runEngine(create);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     if (states.loaded != savestate::Problem::None) {
         std::fprintf(stderr, "kuvpac-headless: cannot load %s: %s\n", options.loadStatePath.c_str(),
@@ -111,6 +125,10 @@ int main(int argc, char** argv) {
     if (states.saved != savestate::Problem::None) {
         std::fprintf(stderr, "kuvpac-headless: cannot save %s: %s\n", options.saveStatePath.c_str(),
                      savestate::describe(states.saved));
+        return kOutputFailed;
+    }
+    if (recording && !wav.finish()) {
+        std::fprintf(stderr, "kuvpac-headless: cannot write %s\n", options.wavPath.c_str());
         return kOutputFailed;
     }
 

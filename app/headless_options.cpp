@@ -7,7 +7,7 @@
 
 const char* const kHeadlessUsage =
     "usage: kuvpac-headless --frames N [--press FRAME:KEY:COUNT]... [--raw FILE] [--png FILE]\n"
-    "                       [--load-state FILE] [--save-state FILE] [--bench]\n"
+    "                       [--wav FILE] [--load-state FILE] [--save-state FILE] [--bench]\n"
     "       kuvpac-headless --help | --version";
 
 const char* const kHeadlessHelp =
@@ -20,6 +20,7 @@ const char* const kHeadlessHelp =
     "                           escape, or p (pause), f5 (save), f9 (load)\n"
     "  --raw FILE               the last picture, 240 x 320 RGB565 little-endian\n"
     "  --png FILE               the last picture as PNG\n"
+    "  --wav FILE               the sound of the whole run, 48000 Hz mono 16-bit PCM\n"
     "  --load-state FILE        start from this save state, before the first frame\n"
     "  --save-state FILE        write a save state after the last frame\n"
     "  --bench                  print the emulated frames per second\n";
@@ -86,7 +87,8 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool takesValue = arg == "--frames" || arg == "--press" || arg == "--raw" ||
-                                arg == "--png" || arg == "--load-state" || arg == "--save-state";
+                                arg == "--png" || arg == "--wav" || arg == "--load-state" ||
+                                arg == "--save-state";
         if (arg == "--bench") {
             if (options.bench) {
                 error = "--bench given twice";
@@ -119,6 +121,7 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             // A file name is never empty, so an empty path is one not yet given.
             std::string& path = arg == "--raw"          ? options.rawPath
                                 : arg == "--png"        ? options.pngPath
+                                : arg == "--wav"        ? options.wavPath
                                 : arg == "--load-state" ? options.loadStatePath
                                                         : options.saveStatePath;
             if (!path.empty() || value.empty()) {

@@ -19,6 +19,7 @@ struct HeadlessOptions {
     std::string pngPath;       // empty: no PNG picture
     std::string loadStatePath; // empty: start from the reset board
     std::string saveStatePath; // empty: no save state at the end
+    std::string wavPath;       // empty: no sound file
     bool bench = false;
 };
 

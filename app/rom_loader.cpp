@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -188,4 +189,27 @@ bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     }
     writeLog("End_UnzipFile=true\n");
     return true;
+}
+
+GameEngine::MemberRead GameEngine::readQuietly(const char* member, uint8_t* buffer, int32_t size,
+                                               uint32_t& length) {
+    unzFile archive = openArchiveFile(archivePath);
+    if (archive == nullptr) return MemberRead::Absent;
+    const auto read = [&] {
+        if (unzLocateFile(archive, member, kIgnoreCase) != UNZ_OK) return MemberRead::Absent;
+        unz_file_info info{};
+        if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return MemberRead::Unreadable;
+        length = static_cast<uint32_t>(info.uncompressed_size);
+        // Only a member of the expected size is read; its check is made when
+        // it is closed, as for the set's own members.
+        if (length != static_cast<uint32_t>(size)) return MemberRead::WrongSize;
+        if (unzOpenCurrentFile(archive) != UNZ_OK) return MemberRead::Unreadable;
+        const bool whole = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size)) == size;
+        const bool checked = unzCloseCurrentFile(archive) == UNZ_OK;
+        return whole && checked ? MemberRead::Read : MemberRead::Unreadable;
+    };
+    const MemberRead result = read();
+    unzClose(archive);
+    return result;
 }

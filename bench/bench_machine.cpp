@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "app/frame_sound.h"
 #include "app/game_engine.h"
 #include "app/picture.h"
 #include "machine/pacman_machine.h"
@@ -214,6 +215,30 @@ void BM_Convert(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMicrosecond);
+
+// One frame of sound as the application makes it: renderSound of all three
+// voices (the loudest case; silent voices cost nothing) and the conversion
+// to signed 16-bit, for the 800 samples of a recording and the 768 the
+// paced loop typically asks for. Goal: under 5 microseconds.
+void BM_FrameSound(benchmark::State& state) {
+    PacmanMachine board;
+    board.writeByte(0x5001, 1); // the sound latch
+    for (int32_t v = 0; v < 3; ++v) {
+        const uint32_t k = 5 * static_cast<uint32_t>(v);
+        board.writeByte(0x5045 + k, static_cast<uint8_t>(v + 1));     // waveform
+        board.writeByte(0x5052 + k, static_cast<uint8_t>(4 + 3 * v)); // frequency bits 8-11
+        board.writeByte(0x5055 + k, 15);                              // volume
+    }
+    FrameSound sound;
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    const int64_t before = allocationCount;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sound.render(&board, count));
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_FrameSound)->Arg(800)->Arg(768)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

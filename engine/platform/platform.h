@@ -191,10 +191,12 @@ AudioDevice createAudioDevice(const WaveFormat& format);
 bool setCooperativeLevel(AudioDevice device, Window window);
 void releaseAudioDevice(AudioDevice device);
 // Playing, as a push model: the caller queues signed 16-bit samples in the
-// device's format and the device consumes them at its own rate. No callback
-// runs on another thread. Queueing fails (false) when the device refuses or
-// has vanished; queuedAudioSamples says how many queued samples are still
-// waiting to be played.
+// device's format and the device consumes them at its own rate, from a queue
+// the back end owns. No callback of ours runs on another thread and nothing
+// here takes a lock. Queueing fails (false) when the device refuses or has
+// vanished; the caller then stops feeding it. queuedAudioSamples says how many
+// queued samples still wait to be played (0 for none or a lost device). A
+// device consumes only while playing; one that runs dry plays silence.
 bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count);
 uint32_t queuedAudioSamples(AudioDevice device);
 void playAudio(AudioDevice device, bool play); // false pauses

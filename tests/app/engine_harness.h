@@ -7,6 +7,15 @@
 #include "app/game_engine.h"
 #include "engine/platform/platform.h"
 
+// Keeps every frame's sound, as the application handed it over.
+class CapturedSound : public SoundRecorder {
+  public:
+    void recordFrame(const int16_t* samples, int32_t count) override {
+        frames.emplace_back(samples, samples + count);
+    }
+    std::vector<std::vector<int16_t>> frames;
+};
+
 // GameEngine with its state opened up for the tests.
 class TestGameEngine : public GameEngine {
   public:
@@ -18,6 +27,7 @@ class TestGameEngine : public GameEngine {
     uint8_t done() const { return initDone; }
     Input& keys() { return *input; }
     uint32_t romSet() const { return romSetChecksum; }
+    AudioPlayer& player() { return *audio; }
     // The FrameBuffer as raw RGB565 values.
     std::vector<uint16_t> picture() const;
 };

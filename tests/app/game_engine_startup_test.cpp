@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/entry.h"
+#include "machine/waveforms.h"
 #include "tests/app/engine_harness.h"
 #include "tests/app/temp_dir.h"
 #include "tests/app/test_rom_set.h"
@@ -425,6 +426,90 @@ TEST(GameEngineStartup, SetActiveIsGatedUntilASetIsLoadedAndStartUpIsDone) {
         EXPECT_EQ(dir.logLines(), (Lines{"setActive\n", "setActive\n", "setActive\n",
                                          "set boIsActive = active (true)\n", "setActive\n"}));
     }
+}
+
+// A waveform table unlike the built-in one: every waveform a rising saw.
+std::vector<uint8_t> sawTable(size_t size = 256) {
+    std::vector<uint8_t> table(size);
+    for (size_t i = 0; i < size; ++i)
+        table[i] = static_cast<uint8_t>((i % 32) / 2);
+    return table;
+}
+
+std::vector<PacMember> withSoundProm(const std::string& name, std::vector<uint8_t> data) {
+    std::vector<PacMember> set = testrom::members();
+    set.push_back({name, std::move(data)});
+    return set;
+}
+
+struct SoundPromCase {
+    const char* what;
+    std::vector<PacMember> members;
+    Archive archive;
+    Lines extra; // after the start-up log of a good archive
+    bool used;
+};
+
+// The ninth member is looked for only after a whole set has loaded; it never
+// changes the lines before it, and says in one line at the end what became
+// of it.
+TEST(GameEngineStartup, SoundPromIsUsedWhenPresentAndWholeAndOtherwiseLeftOut) {
+    const std::string loaded = "Sound PROM '82s126.1m' loaded: the board's own waveforms\n";
+    const auto wrongSize = [](int32_t size) {
+        return "Sound PROM '82s126.1m' has " + std::to_string(size) +
+               " bytes, not 256: built-in waveforms kept\n";
+    };
+    const std::vector<SoundPromCase> cases = {
+        {"absent", testrom::members(), Archive::Written, {}, false},
+        {"present", withSoundProm("82s126.1m", sawTable()), Archive::Written, {loaded}, true},
+        {"name in capitals",
+         withSoundProm("82S126.1M", sawTable()),
+         Archive::Written,
+         {loaded},
+         true},
+        {"one byte short",
+         withSoundProm("82s126.1m", sawTable(255)),
+         Archive::Written,
+         {wrongSize(255)},
+         false},
+        {"one byte long",
+         withSoundProm("82s126.1m", sawTable(257)),
+         Archive::Written,
+         {wrongSize(257)},
+         false},
+        {"empty", withSoundProm("82s126.1m", {}), Archive::Written, {wrongSize(0)}, false},
+        {"CRC wrong",
+         withSoundProm("82s126.1m", sawTable()),
+         Archive::BadCrc,
+         {"Sound PROM '82s126.1m' cannot be read: built-in waveforms kept\n"},
+         false},
+    };
+    for (const SoundPromCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        dir.enableLog();
+        writeCase({c.what, c.members, c.archive, "82s126.1m", {}, true});
+        EngineHarness harness;
+        TestGameEngine& engine = harness.engine();
+        ASSERT_EQ(engine.init(), 0);
+        EXPECT_EQ(dir.logLines(), kGoodLog + c.extra);
+        ASSERT_NE(engine.machine(), nullptr);
+        const std::vector<uint8_t> prom(engine.machine()->wsg.prom.begin(),
+                                        engine.machine()->wsg.prom.end());
+        const std::vector<uint8_t> builtIn(builtInWaveforms.begin(), builtInWaveforms.end());
+        EXPECT_EQ(prom, c.used ? sawTable() : builtIn);
+    }
+}
+
+TEST(GameEngineStartup, SoundPromIsNotLookedForWithoutAWholeSet) {
+    ScopedWorkDir dir;
+    dir.enableLog();
+    std::vector<PacMember> set = testrom::without("pacman.5f");
+    set.push_back({"82s126.1m", sawTable()});
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", set));
+    EngineHarness harness;
+    ASSERT_EQ(harness.engine().init(), 0);
+    EXPECT_EQ(dir.logLines().back(), "End_GameEngineInit\n");
 }
 
 } // namespace

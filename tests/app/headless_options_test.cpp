@@ -14,7 +14,7 @@ TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     std::string error;
     ASSERT_TRUE(parse({"--raw", "a.raw", "--press", "3:left:2", "--save-state", "out.state",
                        "--frames", "120", "--bench", "--press", "1:escape:1", "--png", "b.png",
-                       "--load-state", "in.state"},
+                       "--load-state", "in.state", "--wav", "c.wav"},
                       o, error))
         << error;
     EXPECT_EQ(o.loadStatePath, "in.state");
@@ -22,6 +22,7 @@ TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.rawPath, "a.raw");
     EXPECT_EQ(o.pngPath, "b.png");
+    EXPECT_EQ(o.wavPath, "c.wav");
     EXPECT_TRUE(o.bench);
     ASSERT_EQ(o.presses.size(), 2u);
     EXPECT_EQ(o.presses[0].frame, 3);
@@ -78,6 +79,9 @@ TEST(HeadlessOptions, RefusesMalformedOrOutOfRangeArguments) {
         {"--frames", "5", "--save-state", "a", "--save-state", "b"},
         {"--frames", "5", "--help"},
         {"--version", "--frames", "5"},
+        {"--frames", "5", "--wav"},
+        {"--frames", "5", "--wav", ""},
+        {"--frames", "5", "--wav", "a.wav", "--wav", "b.wav"},
         {"--frames", "5", "--verbose"},
         {"--frames", "5", "extra"},
     };

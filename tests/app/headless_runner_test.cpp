@@ -8,6 +8,7 @@
 #include <png.h>
 #include <tuple>
 
+#include "machine/waveforms.h"
 #include "tests/app/run_program.h"
 #include "tests/app/stalled_pipe.h"
 #include "tests/app/temp_dir.h"
@@ -213,9 +214,72 @@ TEST(HeadlessRunner, BadArgumentsGiveUsageAndStatus2) {
 TEST(HeadlessRunner, UnwritableOutputIsAnError) {
     ScopedWorkDir dir;
     ASSERT_TRUE(testrom::writeArchive());
-    const ProgramResult r = runProgram(kRunner, {"--frames", "1", "--raw", "no/such/dir/out.raw"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(r.err.empty());
+    for (const char* option : {"--raw", "--wav"}) {
+        const ProgramResult r = runProgram(kRunner, {"--frames", "1", option, "no/such/dir/out"});
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_FALSE(r.err.empty()) << option;
+    }
+}
+
+// The WAV as a reader that is not ours sees it: Python's wave module gives
+// the format, the length and the extremes of the samples.
+std::string readWithPython(const std::string& path) {
+    const std::string script = "import array, sys, wave\n"
+                               "w = wave.open(sys.argv[1], 'rb')\n"
+                               "a = array.array('h', w.readframes(w.getnframes()))\n"
+                               "if sys.byteorder == 'big': a.byteswap()\n"
+                               "print(w.getnchannels(), w.getsampwidth(), w.getframerate(),\n"
+                               "      w.getnframes(), w.getcomptype(), min(a), max(a))\n";
+    const ProgramResult r = runProgram("/usr/bin/env", {"python3", "-c", script, path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+// The tone program holds voice 0 on the sine at volume 15 from its first
+// frame: steps 0 to 15 less 8, times 15, times the gain of 91.
+TEST(HeadlessRunner, WavHoldsTheWholeRunAt800SamplesPerFrameTheSameEveryTime) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::withTone()));
+    for (const char* name : {"a.wav", "b.wav"}) {
+        const ProgramResult r = runProgram(kRunner, {"--frames", "30", "--wav", name});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::vector<uint8_t> a = readFileBytes("a.wav");
+    EXPECT_EQ(a.size(), 44u + 30 * 800 * 2);
+    EXPECT_EQ(a, readFileBytes("b.wav"));
+    EXPECT_EQ(readWithPython("a.wav"), "1 2 48000 24000 NONE -10920 9555\n");
+}
+
+// The sound PROM member changes what the board plays: a table of saws gives
+// another WAV than the built-in sine, and the built-in table given as the
+// member gives the very same file as no member.
+TEST(HeadlessRunner, WavPlaysTheArchivesOwnWaveforms) {
+    ScopedWorkDir dir;
+    const auto record = [](std::vector<PacMember> set, const char* wav) {
+        EXPECT_TRUE(writePacArchive("PUCKMAN.PAC", set));
+        EXPECT_EQ(runProgram(kRunner, {"--frames", "10", "--wav", wav}).status, 0);
+        return readFileBytes(wav);
+    };
+    std::vector<uint8_t> saws(256);
+    for (size_t i = 0; i < saws.size(); ++i)
+        saws[i] = static_cast<uint8_t>((i % 32) / 2);
+    std::vector<PacMember> withSaws = testrom::withTone();
+    withSaws.push_back({"82s126.1m", saws});
+    std::vector<PacMember> withBuiltIn = testrom::withTone();
+    withBuiltIn.push_back({"82s126.1m", {builtInWaveforms.begin(), builtInWaveforms.end()}});
+
+    const std::vector<uint8_t> plain = record(testrom::withTone(), "plain.wav");
+    EXPECT_NE(record(withSaws, "saws.wav"), plain);
+    EXPECT_EQ(record(withBuiltIn, "builtin.wav"), plain);
+    EXPECT_EQ(readWithPython("saws.wav"), "1 2 48000 8000 NONE -10920 9555\n");
+}
+
+TEST(HeadlessRunner, WavOfASilentRunIsSilence) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive()); // a program that never sets the sound latch
+    const ProgramResult r = runProgram(kRunner, {"--frames", "5", "--wav", "quiet.wav"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readWithPython("quiet.wav"), "1 2 48000 4000 NONE 0 0\n");
 }
 
 // The bundled game's opening as --press options: a coin, the start button,

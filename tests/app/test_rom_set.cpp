@@ -141,6 +141,23 @@ std::vector<PacMember> members() {
     };
 }
 
+std::vector<PacMember> withTone() {
+    const std::vector<uint8_t> program = {
+        0x3E, 0x01,       // 0000 LD A,01h
+        0x32, 0x01, 0x50, // 0002 LD (5001h),A   sound enable
+        0x3E, 0x00,       // 0005 LD A,00h
+        0x32, 0x45, 0x50, // 0007 LD (5045h),A   voice 0: waveform 0
+        0x3E, 0x08,       // 000A LD A,08h
+        0x32, 0x52, 0x50, // 000C LD (5052h),A   voice 0: frequency bits 8-11
+        0x3E, 0x0F,       // 000F LD A,0Fh
+        0x32, 0x55, 0x50, // 0011 LD (5055h),A   voice 0: volume 15
+        0x18, 0xFE,       // 0014 JR 0014h
+    };
+    std::vector<uint8_t> rom(4096, 0);
+    std::copy(program.begin(), program.end(), rom.begin());
+    return replaced("namcopac.6e", rom);
+}
+
 std::vector<PacMember> without(const std::string& name) {
     std::vector<PacMember> set = members();
     std::erase_if(set, [&](const PacMember& m) { return m.name == name; });

@@ -28,6 +28,10 @@ std::vector<PacMember> members();
 std::vector<PacMember> without(const std::string& name);
 std::vector<PacMember> replaced(const std::string& name, std::vector<uint8_t> data);
 
+// The same set with a program that only plays a steady tone: the sound latch
+// on and voice 0 on waveform 0 at frequency 0x800 (187.5 Hz), volume 15.
+std::vector<PacMember> withTone();
+
 // Writes members() as PUCKMAN.PAC (or another name) into the working directory.
 bool writeArchive(const std::string& path = "PUCKMAN.PAC");
 

@@ -22,8 +22,20 @@ struct platform::WindowObject {
     int32_t clientHeight = 0;
 };
 
+// A device that plays on the clock: while playing it takes blocks of
+// `block` samples from the queue at `rate` samples per second of the clock
+// (virtual or real), and counts the silence it plays whenever a block finds
+// the queue short.
 struct platform::AudioDeviceObject {
     WaveFormat format;
+    uint32_t rate = 0;
+    uint32_t block = 0;
+    bool playing = false;
+    uint64_t playedMs = 0;  // playing time of earlier spans
+    uint32_t spanStart = 0; // clock reading when the current span began
+    uint64_t blocksTaken = 0;
+    uint64_t queued = 0;   // samples pushed
+    uint64_t consumed = 0; // samples played from the queue
 };
 
 namespace platform {
@@ -61,7 +73,15 @@ struct State {
     int32_t presentedHeight = 0;
     uint32_t presents = 0;
     bool audioAvailable = true;
+    bool audioRefuses = false;
     int32_t openAudioDevices = 0;
+    bool customConsumption = false; // else the device's own rate
+    uint32_t consumptionRate = 0;
+    uint32_t consumptionBlock = 512;
+    std::vector<int16_t> capturedAudio;
+    uint64_t underrunSamples = 0;
+    uint32_t underruns = 0;
+    uint32_t audioPushes = 0;
     bool windowCreationFails = false;
     WindowObject* mainWindow = nullptr;
     const char* windowError = "";
@@ -83,6 +103,24 @@ void resizeClient(WindowObject* window) {
     window->clientWidth = std::max(0, r.right - r.left - (framed ? kFrameLeft + kFrameRight : 0));
     window->clientHeight = std::max(0, r.bottom - r.top - (framed ? kFrameTop + kFrameBottom : 0));
     window->client.assign(static_cast<size_t>(window->clientWidth) * window->clientHeight, 0);
+}
+
+// Plays the blocks that fell due since the last look.
+void consumeAudio(AudioDeviceObject* device) {
+    if (!device->playing) return;
+    State& s = state();
+    const uint64_t elapsedMs =
+        device->playedMs + static_cast<uint32_t>(getTimeMs() - device->spanStart);
+    const uint64_t due = elapsedMs * device->rate / 1000 / device->block;
+    for (; device->blocksTaken < due; ++device->blocksTaken) {
+        const uint64_t waiting = device->queued - device->consumed;
+        const uint64_t taken = std::min<uint64_t>(waiting, device->block);
+        device->consumed += taken;
+        if (taken < device->block) {
+            s.underrunSamples += device->block - taken;
+            ++s.underruns;
+        }
+    }
 }
 
 void schedule(uint32_t beforeTick, MessageKind kind, uintptr_t wParam, intptr_t lParam) {
@@ -247,7 +285,37 @@ AudioDevice createAudioDevice(const WaveFormat& format) {
     State& s = state();
     if (!s.audioAvailable) return nullptr;
     ++s.openAudioDevices;
-    return new AudioDeviceObject{format};
+    auto* device = new AudioDeviceObject{};
+    device->format = format;
+    device->rate = s.customConsumption ? s.consumptionRate : format.samplesPerSecond;
+    device->block = std::max<uint32_t>(1, s.consumptionBlock);
+    return device;
+}
+
+bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count) {
+    State& s = state();
+    if (device == nullptr || s.audioRefuses) return false;
+    consumeAudio(device);
+    s.capturedAudio.insert(s.capturedAudio.end(), samples, samples + count);
+    device->queued += count;
+    ++s.audioPushes;
+    return true;
+}
+
+uint32_t queuedAudioSamples(AudioDevice device) {
+    if (device == nullptr) return 0;
+    consumeAudio(device);
+    return static_cast<uint32_t>(device->queued - device->consumed);
+}
+
+void playAudio(AudioDevice device, bool play) {
+    if (device == nullptr || device->playing == play) return;
+    consumeAudio(device);
+    if (play)
+        device->spanStart = getTimeMs();
+    else
+        device->playedMs += static_cast<uint32_t>(getTimeMs() - device->spanStart);
+    device->playing = play;
 }
 
 bool setCooperativeLevel(AudioDevice device, Window) {
@@ -344,6 +412,21 @@ void setAudioAvailable(bool available) {
 }
 bool audioDeviceOpen() {
     return state().openAudioDevices > 0;
+}
+void setAudioRefuses(bool refuses) {
+    state().audioRefuses = refuses;
+}
+void setAudioConsumption(uint32_t samplesPerSecond, uint32_t block) {
+    state().customConsumption = true;
+    state().consumptionRate = samplesPerSecond;
+    state().consumptionBlock = block;
+}
+AudioStats audioStats() {
+    const State& s = state();
+    return {s.audioPushes, s.underruns, s.underrunSamples};
+}
+const std::vector<int16_t>& capturedAudio() {
+    return state().capturedAudio;
 }
 void setWindowCreationFails(bool fails) {
     state().windowCreationFails = fails;

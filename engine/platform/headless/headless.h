@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The script of the headless back end. There is no window on screen:
 // messages come from this script, presented frames are captured and the
@@ -65,6 +66,23 @@ const uint32_t* windowPixels();
 uint32_t passCount(); // how often the main loop has looked at the queue
 void setAudioAvailable(bool available);
 bool audioDeviceOpen();
+
+// The audio device: every sample queued is kept in order (capturedAudio),
+// and a playing device drains its queue on the clock, in blocks, the way a
+// sound card's driver does. The rate defaults to the device's own; a
+// different one stands for a sound card whose clock runs off, and 0 blocks
+// per second for one that has stopped taking samples. Takes effect for
+// devices opened afterwards.
+void setAudioConsumption(uint32_t samplesPerSecond, uint32_t block = 512);
+// Every queueAudio fails while set: a device that refuses or has vanished.
+void setAudioRefuses(bool refuses);
+struct AudioStats {
+    uint32_t pushes;        // successful queueAudio calls
+    uint32_t underruns;     // blocks that found the queue short
+    uint64_t silentSamples; // samples of silence those blocks played
+};
+AudioStats audioStats();
+const std::vector<int16_t>& capturedAudio();
 void setWindowCreationFails(bool fails);
 
 } // namespace platform::headless

@@ -29,6 +29,7 @@ struct platform::WindowObject {
 
 struct platform::AudioDeviceObject {
     SDL_AudioDeviceID id = 0;
+    uint32_t bytesPerSample = 2; // one sample of every channel
 };
 
 namespace platform {
@@ -424,16 +425,39 @@ AudioDevice createAudioDevice(const WaveFormat& format) {
     wanted.freq = static_cast<int>(format.samplesPerSecond);
     wanted.format = format.bitsPerSample == 16 ? AUDIO_S16SYS : AUDIO_U8;
     wanted.channels = static_cast<Uint8>(format.channels);
+    // 512 samples is 10.7 ms at 48 kHz: the block SDL's own thread takes
+    // from the queue at a time, small against a frame's 16 ms.
     wanted.samples = 512;
-    wanted.callback = nullptr; // queued audio: nothing is ever queued
+    // No callback: SDL's thread drains the queue that queueAudio fills, and
+    // plays silence when it is empty. SDL converts to whatever the hardware
+    // takes, so the obtained format is the wanted one.
+    wanted.callback = nullptr;
     SDL_AudioSpec obtained{};
-    // Opened paused, and never unpaused: the device is held idle.
+    // Opened paused: playAudio starts it.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (id == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    return new AudioDeviceObject{id};
+    const uint32_t bytesPerSample = std::max<uint32_t>(1, format.blockAlign);
+    return new AudioDeviceObject{id, bytesPerSample};
+}
+
+// A device that was unplugged is stopped by SDL for good while its thread
+// goes on draining the queue into nothing, so it is asked before each push.
+bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count) {
+    if (device == nullptr || SDL_GetAudioDeviceStatus(device->id) == SDL_AUDIO_STOPPED)
+        return false;
+    return SDL_QueueAudio(device->id, samples, count * device->bytesPerSample) == 0;
+}
+
+uint32_t queuedAudioSamples(AudioDevice device) {
+    if (device == nullptr) return 0;
+    return SDL_GetQueuedAudioSize(device->id) / device->bytesPerSample;
+}
+
+void playAudio(AudioDevice device, bool play) {
+    if (device != nullptr) SDL_PauseAudioDevice(device->id, play ? 0 : 1);
 }
 
 // SDL has no cooperative levels: the device is ours alone.
