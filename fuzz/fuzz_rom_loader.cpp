@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
-#include "tests/app/engine_harness.h"
+#include "testing/engine_harness.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ namespace {
 // directory, so the loader's log lines are searched for and dropped.
 EngineHarness& host() {
     static EngineHarness* const instance = [] {
-        char pattern[] = "/tmp/kuvpac-fuzz-XXXXXX";
-        if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+        // The private directory goes when the run ends normally.
+        static const ScopedWorkDir directory;
         auto* harness = new EngineHarness(); // lives until the process ends
         // Start-up as the process entry does it; with no archive here yet it
         // only prepares the framebuffer and the index picture.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tests/app/engine_harness.h"
-#include "tests/app/temp_dir.h"
+#include "testing/engine_harness.h"
+#include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 #include "tests/app/zip_surgery.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <png.h>
 
+#include "testing/temp_dir.h"
 #include "tests/app/run_program.h"
-#include "tests/app/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
 namespace {
