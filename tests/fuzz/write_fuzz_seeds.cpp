@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,19 @@ bool write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
     return static_cast<bool>(out);
 }
 
-uint8_t op(Z80Op o) {
-    return static_cast<uint8_t>(o);
+// One script operation and its operand bytes.
+struct Call {
+    Z80Op op;
+    Bytes operands;
+};
+
+Bytes script(std::initializer_list<Call> calls) {
+    Bytes bytes;
+    for (const Call& call : calls) {
+        bytes.push_back(static_cast<uint8_t>(call.op));
+        bytes.insert(bytes.end(), call.operands.begin(), call.operands.end());
+    }
+    return bytes;
 }
 
 // The snapshot of a board that ran the archive in the working directory.
@@ -48,26 +60,15 @@ bool snapshotAfter(int32_t frames, Bytes& snapshot) {
 // A script that runs the board's program as its frame loop does and then
 // exercises every operation once.
 Bytes boardScript(uint8_t vector) {
-    return {op(Z80Op::Run),
-            0x3F,
-            0xFF,
-            op(Z80Op::Run),
-            0x3F,
-            0xFF,
-            op(Z80Op::Interrupt),
-            vector,
-            op(Z80Op::Steps),
-            63,
-            op(Z80Op::SaveLoad),
-            op(Z80Op::Run),
-            0x10,
-            0x00,
-            op(Z80Op::Interrupt),
-            vector,
-            op(Z80Op::Step),
-            op(Z80Op::RunLong),
-            0x00,
-            0x01};
+    return script({{Z80Op::Run, {0x3F, 0xFF}},
+                   {Z80Op::Run, {0x3F, 0xFF}},
+                   {Z80Op::Interrupt, {vector}},
+                   {Z80Op::Steps, {63}},
+                   {Z80Op::SaveLoad, {}},
+                   {Z80Op::Run, {0x10, 0x00}},
+                   {Z80Op::Interrupt, {vector}},
+                   {Z80Op::Step, {}},
+                   {Z80Op::RunLong, {0x00, 0x01}}});
 }
 
 bool writeBoardSeeds(const fs::path& out, const std::string& name, int32_t frames) {
@@ -106,22 +107,14 @@ bool writeHandMadeZ80Seed(const fs::path& out) {
         0xED, 0x4D,                                                       // RETI
         0xC3, 0x00, 0x00,                                                 // JP 0000h
     };
-    const Bytes script = {op(Z80Op::Steps),
-                          7,
-                          op(Z80Op::RunLong),
-                          0x12,
-                          0x34,
-                          op(Z80Op::Interrupt),
-                          0xFF,
-                          op(Z80Op::Run),
-                          0x03,
-                          0xE8,
-                          op(Z80Op::SaveLoad),
-                          op(Z80Op::Interrupt),
-                          0x00,
-                          op(Z80Op::Steps),
-                          40};
-    return write(out / "z80_script", "hand-made", fuzzcheck::z80ScriptInput(state, script, code));
+    const Bytes calls = script({{Z80Op::Steps, {7}},
+                                {Z80Op::RunLong, {0x12, 0x34}},
+                                {Z80Op::Interrupt, {0xFF}},
+                                {Z80Op::Run, {0x03, 0xE8}},
+                                {Z80Op::SaveLoad, {}},
+                                {Z80Op::Interrupt, {0x00}},
+                                {Z80Op::Steps, {40}}});
+    return write(out / "z80_script", "hand-made", fuzzcheck::z80ScriptInput(state, calls, code));
 }
 
 bool writeOptionSeeds(const fs::path& out) {
