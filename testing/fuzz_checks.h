@@ -31,7 +31,7 @@ std::string z80Script(const uint8_t* data, size_t size);
 std::vector<uint8_t> z80ScriptInput(const std::vector<uint8_t>& state,
                                     const std::vector<uint8_t>& script,
                                     const std::vector<uint8_t>& memory);
-// Script operations: an operation byte, then its operands.
+// Script operations: an operation byte (taken modulo Count), then its operands.
 enum class Z80Op : uint8_t {
     Run,       // budget: 2 bytes, up to 16383 T-states
     Step,      // no operand
