@@ -12,6 +12,11 @@
 // the same checks in the ordinary and the sanitizer build.
 namespace fuzzcheck {
 
+// The ROM loader: the input is written as PUCKMAN.PAC and loaded, and a set
+// that loads runs for a drawn frame. The first call moves the process into a
+// private working directory for good.
+std::string romLoader(const uint8_t* data, size_t size);
+
 // A board snapshot of any bytes, loaded, run, drawn and sounded.
 //
 // Input: a 4-byte header (frames to run and input bits to toggle, the sound

@@ -21,9 +21,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"machine_state", fuzzcheck::machineState},
-    {"z80_script", fuzzcheck::z80Script},
-    {"headless_options", fuzzcheck::headlessOptions},
+    {"rom_loader", fuzzcheck::romLoader},   {"machine_state", fuzzcheck::machineState},
+    {"z80_script", fuzzcheck::z80Script},   {"headless_options", fuzzcheck::headlessOptions},
     {"format_text", fuzzcheck::formatText},
 };
 
