@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/pacman_machine.h"
+#include "testing/cpu_state.h"
 #include "testing/fuzz_checks.h"
 #include "testing/fuzz_input.h"
 
@@ -16,8 +17,8 @@ namespace {
 constexpr size_t kStateSize = PacmanMachine::kStateSize;
 // The rotation puts the board's small fields (from in0 at 31008) first.
 constexpr size_t kRotation = 31008;
-// Where the CPU keeps interruptState inside the snapshot.
-constexpr size_t kInterruptState = PacmanMachine::kBoardStateSize + Wsg::kStateSize + 26;
+// Where the CPU's part of the snapshot starts.
+constexpr size_t kCpuPart = PacmanMachine::kBoardStateSize + Wsg::kStateSize;
 constexpr size_t kPictureSize = PacmanMachine::kScreenWidth * PacmanMachine::kScreenHeight;
 
 std::string firstDifference(const char* what, const std::vector<uint8_t>& a,
@@ -35,16 +36,9 @@ std::vector<uint8_t> save(PacmanMachine& board, std::string& fault) {
     return out;
 }
 
-// The one change a load makes to the bytes it is given: the CPU drops the
-// interruptState bits without a meaning and turns mode 3 into mode 0.
+// The one change a load makes to the bytes it is given is the CPU's.
 std::vector<uint8_t> normalised(std::vector<uint8_t> snapshot) {
-    uint32_t state = 0;
-    for (size_t i = 0; i < 4; ++i)
-        state = state << 8 | snapshot[kInterruptState + i];
-    state &= Z80::kStateMask;
-    if ((state & Z80::kModeMask) == 3) state &= ~Z80::kModeMask;
-    for (size_t i = 0; i < 4; ++i)
-        snapshot[kInterruptState + i] = static_cast<uint8_t>(state >> (24 - 8 * i));
+    normaliseCpuState(snapshot.data() + kCpuPart);
     return snapshot;
 }
 

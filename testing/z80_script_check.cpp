@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "testing/cpu_state.h"
 #include "testing/fuzz_checks.h"
 #include "testing/fuzz_input.h"
 #include "z80/z80.h"
@@ -154,9 +155,7 @@ std::string roundTrip(std::unique_ptr<Z80>& cpu, CheckedBus& bus) {
 std::string load(Z80& cpu, const std::array<uint8_t, kStateSize>& state) {
     cpu.loadState(state.data());
     std::array<uint8_t, kStateSize> want = state;
-    want[26] = want[27] = want[28] = 0;
-    want[29] &= static_cast<uint8_t>(Z80::kStateMask);
-    if ((want[29] & Z80::kModeMask) == 3) want[29] &= static_cast<uint8_t>(~Z80::kModeMask);
+    normaliseCpuState(want.data());
     if (saved(cpu) != want) return "a loaded state saves back changed beyond its normalisation";
     return {};
 }
