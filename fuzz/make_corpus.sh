@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Rebuilds the fuzzing seeds from the application tests' ROM set:
+# Rebuilds the seeds of every fuzz target in fuzz/corpus/<target>/:
 #   fuzz/make_corpus.sh BUILD_DIR
-# (BUILD_DIR holds bin/write_test_pac). Each seed is a variant the loader
-# treats differently: the whole set, capital names, stored PROMs with an
-# oversized tile ROM, and a set that lacks its sprite ROM.
+# (an ordinary build: BUILD_DIR holds bin/write_test_pac, bin/write_fuzz_seeds
+# and the bundled set demo/PUCKMAN.PAC).
+#
+# The ROM loader's seeds are variants of the application tests' ROM set that
+# the loader treats differently: the whole set, capital names, stored PROMs
+# with an oversized tile ROM, and a set that lacks its sprite ROM. The other
+# targets' seeds come from write_fuzz_seeds: snapshots of the test set and of
+# the bundled game after some frames, CPU scripts over them, command lines and
+# formats.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: fuzz/make_corpus.sh BUILD_DIR}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/write_test_pac" "$work"
-mkdir -p "$here/corpus"
-cp "$work/PUCKMAN.PAC" "$here/corpus/whole-set.pac"
-python3 - "$work/PUCKMAN.PAC" "$here/corpus" <<'PY'
+loader="$here/corpus/rom_loader"
+mkdir -p "$loader"
+cp "$work/PUCKMAN.PAC" "$loader/whole-set.pac"
+python3 - "$work/PUCKMAN.PAC" "$loader" <<'PY'
 import sys, zipfile
 source, out = sys.argv[1], sys.argv[2]
 members = [(i.filename, zipfile.ZipFile(source).read(i)) for i in zipfile.ZipFile(source).infolist()]
@@ -30,4 +37,5 @@ write("stored-proms-long-tiles.pac",
       stored=("82s126.4a", "82s123.7f"))
 write("no-sprites.pac", [(m, d) for m, d in members if m != "pacman.5f"], zipfile.ZIP_DEFLATED)
 PY
-ls -l "$here/corpus"
+"$build/bin/write_fuzz_seeds" "$here/corpus" "$build/demo/PUCKMAN.PAC"
+ls -lR "$here/corpus"

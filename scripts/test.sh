@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once optimised (with the full Z80
 # exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a bounded fuzzing run of the ROM loader.
+# then bounded fuzzing runs of every fuzz target.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -45,26 +45,50 @@ else
   status=1
 fi
 
-echo "== fuzzing the ROM loader"
-# A bounded libFuzzer run from the committed seeds; new inputs go to a
-# scratch directory so the seeds stay as they are. A crash fails the command.
-# The target works in a private directory of its own, hence absolute paths.
-fuzz_corpus=$(mktemp -d)
+echo "== fuzzing"
+# Bounded libFuzzer runs of every target from its committed seeds, side by
+# side; new inputs go to scratch directories so the seeds stay as they are.
+# A crash or a broken promise fails the command and leaves the input that
+# caused it in build-fuzz/. The targets may work in private directories of
+# their own, hence absolute paths.
+fuzz_targets=(rom_loader machine_state z80_script headless_options format_text)
+fuzz_seconds=30
+fuzz_scratch=$(mktemp -d)
 if CC=clang CXX=clang++ cmake -S "$top" -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKUV_FUZZ=ON -DKUV_SANITIZE=ON -DKUV_TESTS=OFF -DKUV_BENCH=OFF -DKUV_SDL=OFF >/dev/null &&
-  cmake --build build-fuzz -j"$jobs" --target fuzz_rom_loader &&
-  "$top/build-fuzz/bin/fuzz_rom_loader" -max_total_time=30 -timeout=10 \
-    -dict="$top/fuzz/pac.dict" -artifact_prefix="$top/build-fuzz/" \
-    "$fuzz_corpus" "$top/fuzz/corpus" >build-fuzz/fuzz.log 2>&1; then
-  echo "fuzz_rom_loader: no fault in 30 s ($(grep -c 'NEW' build-fuzz/fuzz.log) new inputs)"
-  passed=$((passed + 1))
+  cmake --build build-fuzz -j"$jobs" --target "${fuzz_targets[@]/#/fuzz_}"; then
+  fuzz_pids=()
+  for t in "${fuzz_targets[@]}"; do
+    mkdir -p "$fuzz_scratch/$t"
+    dict=()
+    [ -f "$top/fuzz/$t.dict" ] && dict=(-dict="$top/fuzz/$t.dict")
+    rm -f "build-fuzz/$t-"crash-* "build-fuzz/$t-"timeout-* "build-fuzz/$t-"oom-*
+    "$top/build-fuzz/bin/fuzz_$t" -max_total_time=$fuzz_seconds -timeout=10 "${dict[@]}" \
+      -artifact_prefix="$top/build-fuzz/$t-" "$fuzz_scratch/$t" "$top/fuzz/corpus/$t" \
+      >"build-fuzz/$t.log" 2>&1 &
+    fuzz_pids+=($!)
+  done
+  for i in "${!fuzz_targets[@]}"; do
+    t=${fuzz_targets[$i]}
+    log="build-fuzz/$t.log"
+    if wait "${fuzz_pids[$i]}"; then
+      coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
+      echo "fuzz_$t: no fault in $fuzz_seconds s ($(grep -c 'NEW' "$log") new inputs, $coverage)"
+      passed=$((passed + 1))
+    else
+      tail -n 40 "$log"
+      artifact=$(grep -oE 'Test unit written to .*' "$log" | tail -n 1 | sed 's/^Test unit written to //')
+      echo "fuzz_$t: FAILED${artifact:+, the input is $artifact}"
+      failed=$((failed + 1))
+      status=1
+    fi
+  done
 else
-  tail -n 40 build-fuzz/fuzz.log 2>/dev/null
-  echo "fuzz_rom_loader: FAILED"
-  failed=$((failed + 1))
+  echo "fuzzing build: FAILED"
+  failed=$((failed + ${#fuzz_targets[@]}))
   status=1
 fi
-rm -rf "$fuzz_corpus"
+rm -rf "$fuzz_scratch"
 
 echo "tests: $passed passed, $failed failed"
 exit $status

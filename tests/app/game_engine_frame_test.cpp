@@ -6,8 +6,8 @@
 #include "engine/entry.h"
 #include "engine/input.h"
 #include "engine/platform/headless/headless.h"
-#include "tests/app/engine_harness.h"
-#include "tests/app/temp_dir.h"
+#include "testing/engine_harness.h"
+#include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
 namespace {

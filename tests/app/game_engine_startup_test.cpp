@@ -10,8 +10,8 @@
 
 #include "engine/entry.h"
 #include "machine/waveforms.h"
-#include "tests/app/engine_harness.h"
-#include "tests/app/temp_dir.h"
+#include "testing/engine_harness.h"
+#include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 #include "tests/app/zip_surgery.h"
 

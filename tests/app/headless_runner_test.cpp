@@ -11,7 +11,7 @@
 #include "machine/waveforms.h"
 #include "tests/app/run_program.h"
 #include "tests/app/stalled_pipe.h"
-#include "tests/app/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/save_state.h"
 #include "engine/input.h"
-#include "tests/app/engine_harness.h"
-#include "tests/app/temp_dir.h"
+#include "testing/engine_harness.h"
+#include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "picture.h"
 #include "tests/app/run_program.h"
-#include "tests/app/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
 // kuvpac --scale 2 on a virtual X server, end to end: the command line gets

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "engine/platform/headless/headless.h"
-#include "tests/app/engine_harness.h"
-#include "tests/app/temp_dir.h"
+#include "testing/engine_harness.h"
+#include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
 // The application's sound on the scripted device. The harness's virtual

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/sound_pacer.h"
-#include "tests/app/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <png.h>
 
+#include "testing/temp_dir.h"
 #include "tests/app/run_program.h"
 #include "tests/app/stalled_pipe.h"
-#include "tests/app/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
 namespace {

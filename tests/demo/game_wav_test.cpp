@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/engine_harness.h"
+#include "testing/engine_harness.h"
 #include "tests/app/run_program.h"
-#include "tests/app/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

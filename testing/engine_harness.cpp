@@ -1,4 +1,4 @@
-#include "tests/app/engine_harness.h"
+#include "testing/engine_harness.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,111 @@
+// The headless runner's command line: any arguments are either refused with
+// a reason or give options within their documented ranges, and options that
+// parse can be written back as a command line that parses to the same.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/headless_options.h"
+#include "testing/fuzz_checks.h"
+
+namespace fuzzcheck {
+namespace {
+
+constexpr int32_t kMaxCount = 1000000000;
+constexpr size_t kMaxArguments = 64;
+
+struct KeyName {
+    int32_t virtualKey;
+    const char* name;
+};
+constexpr std::array<KeyName, 6> kKeys{
+    {{37, "left"}, {39, "right"}, {38, "up"}, {40, "down"}, {32, "space"}, {27, "escape"}}};
+
+const char* keyName(int32_t virtualKey) {
+    for (const KeyName& key : kKeys)
+        if (key.virtualKey == virtualKey) return key.name;
+    return nullptr;
+}
+
+bool parse(const std::vector<std::string>& args, HeadlessOptions& options, std::string& error) {
+    std::vector<const char*> argv{"kuvpac-headless"};
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    return parseHeadlessOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+std::string checkRanges(const HeadlessOptions& options) {
+    if (options.frames < 1 || options.frames > kMaxCount) return "frames out of range";
+    for (const ScriptedPress& press : options.presses) {
+        if (press.frame < 1 || press.frame > options.frames) return "a press frame out of range";
+        if (press.count < 1 || press.count > kMaxCount) return "a press count out of range";
+        if (keyName(press.virtualKey) == nullptr) return "a press of a key the board never reads";
+    }
+    return {};
+}
+
+// The canonical command line of parsed options.
+std::vector<std::string> commandLine(const HeadlessOptions& options) {
+    std::vector<std::string> args{"--frames", std::to_string(options.frames)};
+    for (const ScriptedPress& press : options.presses) {
+        args.push_back("--press");
+        args.push_back(std::to_string(press.frame) + ":" + keyName(press.virtualKey) + ":" +
+                       std::to_string(press.count));
+    }
+    if (!options.rawPath.empty()) args.insert(args.end(), {"--raw", options.rawPath});
+    if (!options.pngPath.empty()) args.insert(args.end(), {"--png", options.pngPath});
+    if (options.bench) args.push_back("--bench");
+    return args;
+}
+
+// The same presses, in whatever order the parser keeps them.
+bool samePresses(std::vector<ScriptedPress> a, std::vector<ScriptedPress> b) {
+    const auto key = [](const ScriptedPress& p) {
+        return std::array<int32_t, 3>{p.frame, p.virtualKey, p.count};
+    };
+    const auto before = [&](const ScriptedPress& x, const ScriptedPress& y) {
+        return key(x) < key(y);
+    };
+    std::sort(a.begin(), a.end(), before);
+    std::sort(b.begin(), b.end(), before);
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [&](const ScriptedPress& x, const ScriptedPress& y) { return key(x) == key(y); });
+}
+
+} // namespace
+
+std::string headlessOptions(const uint8_t* data, size_t size) {
+    std::vector<std::string> args;
+    std::string current;
+    for (size_t i = 0; i < size && args.size() < kMaxArguments; ++i) {
+        if (data[i] == 0) {
+            args.push_back(current);
+            current.clear();
+        } else {
+            current += static_cast<char>(data[i]);
+        }
+    }
+    if (!current.empty() && args.size() < kMaxArguments) args.push_back(current);
+
+    HeadlessOptions options;
+    std::string error;
+    if (!parse(args, options, error)) {
+        if (error.empty()) return "a refused command line gave no reason";
+        return {};
+    }
+    if (std::string fault = checkRanges(options); !fault.empty()) return fault;
+
+    HeadlessOptions again;
+    if (!parse(commandLine(options), again, error))
+        return "the canonical form of accepted options is refused: " + error;
+    if (again.frames != options.frames || !samePresses(again.presses, options.presses) ||
+        again.rawPath != options.rawPath || again.pngPath != options.pngPath ||
+        again.bench != options.bench)
+        return "the canonical form of accepted options parses to other options";
+    return {};
+}
+
+} // namespace fuzzcheck
