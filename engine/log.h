@@ -31,6 +31,7 @@ constexpr size_t kLogLineSize = 264;
 // directory; leaves the bare name when there is none. Returns the buffer.
 char* locateFile(char* nameBuffer);
 // Depth-first search of directory for a file called name; on success writes
-// directory + "/" + name into result (256 bytes; a path that does not fit is
-// not a match). Links to directories are not followed.
+// directory + the system's path separator + name into result (256 bytes; a
+// path that does not fit is not a match). Links to directories are not
+// followed.
 bool searchTree(const char* directory, const char* name, char* result);
