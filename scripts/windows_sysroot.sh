@@ -13,21 +13,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 sysroot=$(cd "$1" && pwd)
-recipe="googletest minizip/bookworm libpng1.6/bookworm static posix 1"
+recipe="googletest minizip/bookworm libpng1.6/bookworm static posix 2"
 stamp="$sysroot/.kuv-sysroot"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then exit 0; fi
 
-packages=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" ||
-    { "${sudo[@]}" apt-get update -q && "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; }
-fi
+"$top/scripts/deps.sh" cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev
 
 rm -f "$stamp"
 work="$sysroot/.work"
@@ -52,7 +42,9 @@ png_src=${sources[1]}
 
 # minizip: the reader and writer over the standard-file io layer, plus the
 # Win32 io layer the package builds on Windows. Code includes both <unzip.h>
-# and <minizip/unzip.h>, so the .pc names both directories.
+# and <minizip/unzip.h>, so the .pc names both directories. It names no
+# zlib: a bare -lz would resolve to the toolchain's DLL import library,
+# and every user links the static zlib through CMake's ZLIB::ZLIB anyway.
 echo "sysroot: minizip"
 mkdir -p "$work/minizip" "$sysroot/include/minizip"
 # zip.c stores zlib's CRC table (unsigned int) in an unsigned long pointer:
@@ -73,7 +65,7 @@ includedir=\${prefix}/include
 Name: minizip
 Description: zip archive reader and writer over zlib
 Version: $version
-Libs: -L\${libdir} -lminizip -lz
+Libs: -L\${libdir} -lminizip
 Cflags: -I\${includedir}/minizip -I\${includedir}
 PC
 
