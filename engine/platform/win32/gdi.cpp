@@ -48,6 +48,14 @@ const BITMAPINFO* infoOf(const BitmapInfo& info) {
 
 } // namespace
 
+HDC win32::contextHandle(DeviceContext context) {
+    return context != nullptr ? context->handle : nullptr;
+}
+
+HBITMAP win32::bitmapHandle(Bitmap bitmap) {
+    return bitmap != nullptr ? bitmap->handle : nullptr;
+}
+
 DeviceContext getWindowDC(Window window) {
     if (window == nullptr) return nullptr;
     HDC handle = GetDC(win32::hwndOf(window));

@@ -15,6 +15,10 @@ inline HWND hwndOf(Window window) {
     return reinterpret_cast<HWND>(window);
 }
 
+// The system's objects behind the seam's drawing handles.
+HDC contextHandle(DeviceContext context);
+HBITMAP bitmapHandle(Bitmap bitmap);
+
 // Whether the multimedia timer runs at 1 ms periods for this process: asked
 // for at the first use of the clock, released at exit.
 bool timerPeriodHeld();
