@@ -11,6 +11,7 @@
 #include "engine/file.h"
 #include "engine/log.h"
 #include "engine/platform/platform.h"
+#include "log_lines.h"
 #include "temp_tree.h"
 
 // The file layer on the Windows file functions: exclusive opens, the log
@@ -20,12 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void logTwoLines() {
-    writeLog("Start_GameEngineInit\n");
-    writeLog("Filepath '%s'\n", "PUCKMAN.PAC");
-}
-constexpr const char* kTwoLines = "Start_GameEngineInit\nFilepath 'PUCKMAN.PAC'\n";
 
 std::string currentDirectory() {
     char buffer[MAX_PATH];
