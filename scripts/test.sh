@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once optimised (with the full Z80
 # exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a bounded fuzzing run of the ROM loader.
+# the Windows programs under wine (scripts/test_windows.sh), then a bounded
+# fuzzing run of the ROM loader.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -9,6 +10,7 @@ cd "$top"
 jobs=$(nproc)
 passed=0
 failed=0
+skipped=0
 status=0
 
 # ctest prints "NN% tests passed, F tests failed out of T"; keep the counts.
@@ -45,6 +47,23 @@ else
   status=1
 fi
 
+echo "== the Windows programs under wine"
+# Compared with the optimised native build; its last line carries the counts.
+windows_log=$(mktemp)
+"$top/scripts/test_windows.sh" "$top/build" 2>&1 | tee "$windows_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+line=$(grep -E '^windows: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$windows_log" | tail -n 1)
+if [ -n "$line" ]; then
+  read -r p f s < <(sed -E 's/^windows: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
+  passed=$((passed + p))
+  failed=$((failed + f))
+  skipped=$((skipped + s))
+else
+  failed=$((failed + 1))
+  status=1
+fi
+rm -f "$windows_log"
+
 echo "== fuzzing the ROM loader"
 # A bounded libFuzzer run from the committed seeds; new inputs go to a
 # scratch directory so the seeds stay as they are. A crash fails the command.
@@ -66,5 +85,9 @@ else
 fi
 rm -rf "$fuzz_corpus"
 
-echo "tests: $passed passed, $failed failed"
+if [ "$skipped" -gt 0 ]; then
+  echo "tests: $passed passed, $failed failed, $skipped skipped"
+else
+  echo "tests: $passed passed, $failed failed"
+fi
 exit $status
