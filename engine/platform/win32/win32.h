@@ -19,6 +19,11 @@ inline HWND hwndOf(Window window) {
 HDC contextHandle(DeviceContext context);
 HBITMAP bitmapHandle(Bitmap bitmap);
 
+// A key message that a game controller's change stands for: one per call,
+// the first of the keys whose state changed. False when nothing changed or
+// there is no controller.
+bool nextGamepadKey(uint32_t& virtualKey, bool& down);
+
 // Whether the multimedia timer runs at 1 ms periods for this process: asked
 // for at the first use of the clock, released at exit.
 bool timerPeriodHeld();

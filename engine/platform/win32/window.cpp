@@ -169,9 +169,25 @@ void releaseWindow(Window window) {
 // ---- Messages ---------------------------------------------------------------
 
 bool peekMessage(Message& message) {
-    if (!PeekMessageA(&current, nullptr, 0, 0, PM_REMOVE)) return false;
-    message = {win32::windowOf(current.hwnd), kindOf(current.message),
-               static_cast<uintptr_t>(current.wParam), static_cast<intptr_t>(current.lParam)};
+    if (PeekMessageA(&current, nullptr, 0, 0, PM_REMOVE)) {
+        message = {win32::windowOf(current.hwnd), kindOf(current.message),
+                   static_cast<uintptr_t>(current.wParam), static_cast<intptr_t>(current.lParam)};
+        return true;
+    }
+    // With the queue empty, a game controller's change arrives as the key
+    // message it stands for, to the window in front when it is one of ours:
+    // one per pass, like a key.
+    HWND front = GetForegroundWindow();
+    uint32_t virtualKey = 0;
+    bool down = false;
+    if (front == nullptr || procedureOf(front) == nullptr ||
+        !win32::nextGamepadKey(virtualKey, down))
+        return false;
+    current.message = WM_NULL; // nothing of the system's to translate or dispatch
+    constexpr intptr_t kFirstPress = 1;
+    constexpr intptr_t kRelease = static_cast<intptr_t>(0xC0000001);
+    message = {win32::windowOf(front), down ? MessageKind::KeyDown : MessageKind::KeyUp, virtualKey,
+               down ? kFirstPress : kRelease};
     return true;
 }
 
