@@ -71,7 +71,10 @@ xdotool windowfocus --sync "$win" 2>/dev/null
 
 sleep 1.5
 shot attract
+# The program's CPU time (user and system, in clock ticks) from here to
+# the end of play, against the wall-clock time between the two readings.
 ticks0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null)
+wall0=$(date +%s.%N)
 check 'the attract screen equals the headless picture' \
   eval 'same_rows "$out/attract.png" "$golden/attract.png" 0 168 ||
         same_rows "$out/attract.png" "$golden/attract.png" 120 288 turned'
@@ -119,9 +122,10 @@ shot down
 check 'Down turns the player back from Up' moved up down 2 1
 
 ticks1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null)
-elapsed=$(awk -v a="$ticks0" -v b="$ticks1" -v hz="$(getconf CLK_TCK)" 'BEGIN { print (b - a) / hz }')
-echo "MEASURE kuvpac.exe CPU seconds over the session's $(
-  awk 'BEGIN { print 1.5 + 0.3 + 0.5 + 0.3 + 0.9 + 1.8 + 0.6 + 0.6 + 1.2 + 0.3 }') s of play: $elapsed"
+wall1=$(date +%s.%N)
+awk -v a="$ticks0" -v b="$ticks1" -v hz="$(getconf CLK_TCK)" -v s="$wall0" -v e="$wall1" \
+  'BEGIN { printf "MEASURE kuvpac.exe CPU use while playing: %.2f s over %.1f s, %.1f%% of one core\n",
+           (b - a) / hz, e - s, 100 * (b - a) / hz / (e - s) }'
 echo "MEASURE kuvpac.exe peak memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$pid/status")"
 
 # Closing the window the way the title bar's close box does ends the
