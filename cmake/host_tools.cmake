@@ -16,7 +16,6 @@ ExternalProject_Add(kuv_host_tools
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${PROJECT_BINARY_DIR}/host
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKUV_HOST_TOOLS_ONLY=ON
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${kuv_host_tool_names}
   INSTALL_COMMAND ""
   # The host tree tracks the tools' sources itself; asking it every time
   # costs a make pass that finds nothing to do.
