@@ -46,6 +46,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The window session closes the window through Xlib from python3.
+"$top/scripts/deps.sh" python3 || exit 1
+
 echo "-- building the Windows programs"
 started=$(date +%s.%N)
 if ! "$top/scripts/build-windows.sh" >"$work/build.log" 2>&1; then
