@@ -3,6 +3,7 @@
 
 #include <mmsystem.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/platform/platform.h"
@@ -67,6 +68,41 @@ TEST(Win32Window, TheMainWindowHasTheDesignedClientArea) {
     EXPECT_EQ(client.right - client.left, kWindowWidth);
     EXPECT_EQ(client.bottom - client.top, kWindowHeight);
     EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_OVERLAPPEDWINDOW, 0);
+}
+
+TEST(Win32Window, FullScreenCoversTheMonitorAndGivesTheWindowBack) {
+    platform::Window window = nullptr;
+    if (!createMainWindow(SW_SHOWNORMAL, window)) GTEST_SKIP() << "no display";
+    const platform::UniqueWindow owner(window);
+    const HWND hwnd = platform::win32::hwndOf(window);
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    ASSERT_TRUE(platform::setFullscreen(window, true));
+    EXPECT_TRUE(platform::setFullscreen(window, true)) << "already there";
+    platform::Rect client;
+    ASSERT_TRUE(platform::getClientRect(window, client));
+    EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(client.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION, 0);
+
+    ASSERT_TRUE(platform::setFullscreen(window, false));
+    ASSERT_TRUE(platform::getClientRect(window, client));
+    EXPECT_EQ(client.right, kWindowWidth);
+    EXPECT_EQ(client.bottom, kWindowHeight);
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION, 0);
+}
+
+TEST(Win32Window, AFailedCreationSaysWhy) {
+    EXPECT_EQ(platform::createWindow("no-such-class", "x", 0, 0, 10, 10), nullptr);
+    EXPECT_STRNE(platform::windowCreationError(), "");
+    EXPECT_EQ(std::strchr(platform::windowCreationError(), '\n'), nullptr);
+    platform::UniqueWindow window = recordingWindow();
+    if (window == nullptr) GTEST_SKIP() << "no display";
+    EXPECT_STREQ(platform::windowCreationError(), "");
 }
 
 TEST(Win32Window, DesktopMessagesReachTheEngineProcedureAsTheirKinds) {

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/platform/win32/win32.h"
@@ -79,6 +80,17 @@ LRESULT CALLBACK classProcedure(HWND window, UINT id, WPARAM wParam, LPARAM lPar
 // whole record, of which Message carries only the engine's part.
 MSG current{};
 
+// The system's reason for the last failed window creation.
+char creationError[256] = "";
+
+// What a window in full screen gives back when it leaves it.
+struct Windowed {
+    HWND window = nullptr;
+    LONG style = 0;
+    WINDOWPLACEMENT placement{};
+};
+Windowed windowed;
+
 bool isCurrent(const Message& message) {
     return message.window == win32::windowOf(current.hwnd) &&
            message.wParam == static_cast<uintptr_t>(current.wParam) &&
@@ -120,7 +132,51 @@ Window createWindow(const char* className, const char* title, int32_t x, int32_t
                     int32_t height) {
     HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, x, y, width, height,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    creationError[0] = '\0';
+    if (window == nullptr) {
+        const DWORD error = GetLastError();
+        const DWORD length =
+            FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           error, 0, creationError, sizeof creationError, nullptr);
+        if (length == 0) std::snprintf(creationError, sizeof creationError, "error %lu", error);
+        // The system's text ends its sentence with a line break.
+        for (size_t end = std::strlen(creationError);
+             end > 0 && (creationError[end - 1] == '\n' || creationError[end - 1] == '\r');)
+            creationError[--end] = '\0';
+    }
     return win32::windowOf(window);
+}
+
+const char* windowCreationError() {
+    return creationError;
+}
+
+bool setFullscreen(Window window, bool fullscreen) {
+    const HWND hwnd = win32::hwndOf(window);
+    if (window == nullptr || !IsWindow(hwnd)) return false;
+    const bool isFullscreen = windowed.window == hwnd;
+    if (fullscreen == isFullscreen) return true;
+    if (fullscreen) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        Windowed saved{hwnd, GetWindowLongA(hwnd, GWL_STYLE), {}};
+        saved.placement.length = sizeof saved.placement;
+        if (!GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor) ||
+            !GetWindowPlacement(hwnd, &saved.placement))
+            return false;
+        windowed = saved;
+        SetWindowLongA(hwnd, GWL_STYLE, (saved.style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+        const RECT& area = monitor.rcMonitor;
+        SetWindowPos(hwnd, HWND_TOP, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_NOOWNERZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+        return true;
+    }
+    SetWindowLongA(hwnd, GWL_STYLE, windowed.style);
+    SetWindowPlacement(hwnd, &windowed.placement);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    windowed = {};
+    return true;
 }
 
 void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
