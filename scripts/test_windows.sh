@@ -34,15 +34,17 @@ count() { # a "PASS ..." or "FAIL ..." line
 seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
 
 # The logs, screenshots and sessions stay in the build tree for a look
-# after a failure; the wine prefix (some 700 MB) goes at the end.
+# after a failure; the wine prefix (some 700 MB) is a temporary directory
+# of its own that goes at the end.
 work=$win/stage
 rm -rf "$work"
 mkdir -p "$work"
+prefix_dir=$(mktemp -d)
 xvfb_pid=
 cleanup() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work/prefix"
+  rm -rf "$prefix_dir"
 }
 trap cleanup EXIT
 
@@ -79,7 +81,7 @@ if [ -z "${display:-}" ]; then
   exit 0
 fi
 export DISPLAY=:$display
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$prefix_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 started=$(date +%s.%N)
 # The prefix is made without a display (a boot server started with none
 # makes later windows fail), and its server is gone before the stage's own
