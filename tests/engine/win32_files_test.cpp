@@ -253,6 +253,16 @@ TEST(Win32Files, OnlyDiskFilesAreOpened) {
     }
     EXPECT_FALSE(platform::setFileAttributesNormal("dir"));
     EXPECT_FALSE(platform::setFileAttributesNormal("missing"));
+
+    // A pipe with a server waiting: opening it connects at once, and both
+    // the archive's open and the log's refuse what they reached.
+    constexpr const char* kPipe = "\\\\.\\pipe\\kuv-files-test";
+    HANDLE server = CreateNamedPipeA(kPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT, 4,
+                                     512, 512, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform::openRegularFileForReading(kPipe), nullptr);
+    EXPECT_EQ(fileOpen(kPipe, "a"), nullptr);
+    CloseHandle(server);
 }
 
 std::wstring longName(const std::string& path) {
