@@ -13,20 +13,18 @@ failed=0
 skipped=0
 status=0
 
-# ctest prints "NN% tests passed, F tests failed out of T"; keep the counts.
+. "$top/scripts/ctest_counts.sh"
+
+# Runs a build's ctest suite and adds its counts.
 run_ctest() {
-  local dir=$1 log
+  local dir=$1 log p f s
   log=$(mktemp)
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 1200 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
-  local line
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -n "$line" ]; then
-    local f t
-    f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    passed=$((passed + t - f))
+  if read -r p f s < <(ctest_counts "$log"); then
+    passed=$((passed + p))
     failed=$((failed + f))
+    skipped=$((skipped + s))
   fi
   rm -f "$log"
   [ "$rc" -eq 0 ] || status=1

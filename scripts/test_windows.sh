@@ -19,6 +19,7 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:?usage: $0 NATIVE_BUILD_DIR}" && pwd)
 win=$top/build-win
+. "$top/scripts/ctest_counts.sh"
 passed=0
 failed=0
 skipped=0
@@ -104,13 +105,8 @@ echo "-- the cross-built suites under wine"
 started=$(date +%s.%N)
 ctest --test-dir "$win" --output-on-failure -j"$(nproc)" --timeout 600 >"$work/ctest.log" 2>&1
 grep -E '\*\*\*|tests passed' "$work/ctest.log"
-line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$work/ctest.log" | tail -n 1)
-if [ -n "$line" ]; then
-  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-  t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-  # Cases that skip themselves are counted as such, not as passed.
-  s=$(grep -cE '^[[:space:]]*[0-9]+ - .*\(Skipped\)$' "$work/ctest.log")
-  passed=$((passed + t - f - s))
+if read -r p f s < <(ctest_counts "$work/ctest.log"); then
+  passed=$((passed + p))
   failed=$((failed + f))
   skipped=$((skipped + s))
   [ "$f" -eq 0 ] || { status=1; grep -A30 'Failure\|FAILED' "$work/ctest.log" | head -n 80; }
