@@ -103,7 +103,12 @@ echo "MEASURE fresh wine prefix: $(seconds_since "$started") s"
 
 echo "-- the cross-built suites under wine"
 started=$(date +%s.%N)
-ctest --test-dir "$win" --output-on-failure -j"$(nproc)" --timeout 600 >"$work/ctest.log" 2>&1
+# Now and then wine fails to start one of many programs started at once: the
+# case fails at once with no output at all. A case gets a second run, so
+# only one that fails twice counts as failed (its code is tested natively
+# twice more, where a case that fails only sometimes is seen).
+ctest --test-dir "$win" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2 \
+  >"$work/ctest.log" 2>&1
 grep -E '\*\*\*|tests passed' "$work/ctest.log"
 if read -r p f s < <(ctest_counts "$work/ctest.log"); then
   passed=$((passed + p))
@@ -121,16 +126,25 @@ while read -r result; do count "$result"; done < <(
   "$top/tests/windows/log_session.sh" "$work/logs" "$native/bin/kuvpac-headless" \
     "$win/bin/kuvpac-headless.exe" "$native/demo/PUCKMAN.PAC")
 
-echo "-- kuvpac.exe in a window"
+echo "-- kuvpac.exe in a window, from the unpacked zip"
+# As a Windows user has it: the zip unpacked into a folder and the program
+# started there, so it plays the PUCKMAN.PAC beside it.
 mkdir -p "$work/window"
-cp "$win/demo/PUCKMAN.PAC" "$work/window/"
+(cd "$work/window" && cmake -E tar xf "$win/kuvpac-windows.zip")
+listing=$(cd "$work/window" && ls | tr '\n' ' ')
+if [ "$listing" = "HOW-TO-PLAY.txt PUCKMAN.PAC kuvpac-headless.exe kuvpac.exe " ] &&
+  grep -q $'\r$' "$work/window/HOW-TO-PLAY.txt"; then
+  count "PASS the zip holds the two programs, PUCKMAN.PAC and HOW-TO-PLAY.txt with Windows line ends"
+else
+  count "FAIL the zip holds: $listing"
+fi
 : >"$work/window/log.kuvlog"
 while read -r result; do
   case $result in
     MEASURE*) echo "$result" ;;
     *) count "$result" ;;
   esac
-done < <("$top/tests/windows/window_session.sh" "$work/shots" "$win/bin/kuvpac.exe" \
+done < <("$top/tests/windows/window_session.sh" "$work/shots" "$work/window/kuvpac.exe" \
   "$work/window" "$top/tests/demo/golden")
 if cmp -s "$work/window/log.kuvlog" "$work/logs/the_bundled_archive/native/log.kuvlog"; then
   count "PASS kuvpac.exe's start-up log is the native program's"

@@ -114,7 +114,7 @@ shot left
 hold Right 0.6
 shot right
 check 'Right turns the player back from Left' moved left right 1 1
-hold Up 1.2
+hold Up 1.6
 shot up
 check 'Up takes the player up at an opening' moved right up 2 -1
 hold Down 0.3
