@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts. ctest_counts LOG prints "PASSED FAILED
 # SKIPPED" from a ctest run's output, or nothing when the run printed no
 # summary. ctest counts a case that skipped itself as passed in its

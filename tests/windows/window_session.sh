@@ -27,7 +27,7 @@ why=
 # corner of SHOT equal those of GOLDEN, or of GOLDEN turned upside down
 # (the attract screen turns over the way a cocktail cabinet does).
 same_rows() {
-  local shot=$1 reference=$2 y0=$3 y1=$4 turned=${5:-} h=$(($4 - $3)) turn=()
+  local shot=$1 reference=$2 y0=$3 turned=${5:-} h=$(($4 - $3)) turn=()
   [ -n "$turned" ] && turn=(-rotate 180)
   convert "$reference" -crop 224x288+0+0 +repage "${turn[@]}" -crop "224x$h+0+$y0" +repage \
     "$out/ref.png" 2>/dev/null &&
@@ -75,16 +75,22 @@ shot attract
 # the end of play, against the wall-clock time between the two readings.
 ticks0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null)
 wall0=$(date +%s.%N)
-check 'the attract screen equals the headless picture' \
-  eval 'same_rows "$out/attract.png" "$golden/attract.png" 0 168 ||
-        same_rows "$out/attract.png" "$golden/attract.png" 120 288 turned'
+# The title, the cast and the points table stand still, upright or turned.
+attract_matches() {
+  same_rows "$out/attract.png" "$golden/attract.png" 0 168 ||
+    same_rows "$out/attract.png" "$golden/attract.png" 120 288 turned
+}
+check 'the attract screen equals the headless picture' attract_matches
 
 hold space 0.3
 sleep 0.5
 shot credit
-check 'Space inserts a coin: the picture after it equals the headless one' \
-  eval 'same_rows "$out/credit.png" "$golden/credit.png" 0 208 &&
-        same_rows "$out/credit.png" "$golden/credit.png" 240 288'
+# All but the parade's rows, which move with the time of the shot.
+credit_matches() {
+  same_rows "$out/credit.png" "$golden/credit.png" 0 208 &&
+    same_rows "$out/credit.png" "$golden/credit.png" 240 288
+}
+check 'Space inserts a coin: the picture after it equals the headless one' credit_matches
 
 hold Escape 0.3
 # READY stands still for two seconds: a few tries at the same picture.
