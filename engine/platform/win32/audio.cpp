@@ -147,6 +147,13 @@ bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count) {
         return false;
     }
     device->ring.wrote(bytes);
+    // Everything past the new samples goes silent, so a caller that stops
+    // queueing hears silence, not the last quarter second over and over.
+    if (device->ring.room() > 0 &&
+        !writeStream(device, device->ring.writePosition(), nullptr, device->ring.room())) {
+        drop(device);
+        return false;
+    }
     return true;
 }
 
