@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/log.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ class Output {
         const size_t room = limit - length;
         const size_t n = count < room ? count : room;
         std::memcpy(buffer + length, text, n);
+        length += n;
+    }
+    // The system's conversion of a wide string, cut to count bytes.
+    void putNarrow(const char16_t* text, size_t count) {
+        const size_t n = std::min(count, limit - length);
+        platform::narrowText(text, buffer + length, n);
         length += n;
     }
     void fill(char c, int64_t count) {
@@ -47,42 +54,6 @@ size_t digits(char* out, uint32_t value, uint32_t base) {
     for (size_t i = 0; i < n; ++i)
         out[i] = reversed[n - 1 - i];
     return n;
-}
-
-// One UTF-16 string as UTF-8 (the system's narrow encoding); a lone
-// surrogate becomes '?'. Returns the full length; writes at most limit bytes
-// to out, none when out is null.
-size_t wideToNarrow(const char16_t* text, Output* out, size_t limit) {
-    size_t length = 0;
-    auto emit = [&](char c) {
-        if (out != nullptr && length < limit) out->put(c);
-        ++length;
-    };
-    for (size_t i = 0; text[i] != 0; ++i) {
-        uint32_t code = text[i];
-        if (code >= 0xD800 && code < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code < 0xE000) {
-            code = '?';
-        }
-        if (code < 0x80) {
-            emit(static_cast<char>(code));
-        } else if (code < 0x800) {
-            emit(static_cast<char>(0xC0 | code >> 6));
-            emit(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            emit(static_cast<char>(0xE0 | code >> 12));
-            emit(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            emit(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            emit(static_cast<char>(0xF0 | code >> 18));
-            emit(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            emit(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            emit(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return length;
 }
 
 // Field fill by type: zeros for d, spaces for x, X, o and s, nothing at all
@@ -175,7 +146,7 @@ int32_t formatTextV(char* buffer, size_t capacity, const char* format, va_list a
         case 'S':
             wide = va_arg(arguments, const char16_t*);
             if (wide == nullptr) wide = u"";
-            length = wideToNarrow(wide, nullptr, 0);
+            length = platform::narrowText(wide, nullptr, 0);
             break;
         default: continue; // no conversion, no argument
         }
@@ -197,7 +168,7 @@ int32_t formatTextV(char* buffer, size_t capacity, const char* format, va_list a
         else if (field.hasWidth)
             shown = std::min(shown, field.width);
         if (wide != nullptr) {
-            wideToNarrow(wide, &out, static_cast<size_t>(shown));
+            out.putNarrow(wide, static_cast<size_t>(shown));
         } else {
             out.put(text, static_cast<size_t>(shown));
         }

@@ -9,17 +9,18 @@ namespace {
 
 constexpr const char* kLogName = "log.kuvlog";
 
-// directory + "/" + name into a buffer of the given capacity; false (and
+// directory + separator + name into a buffer of the given capacity; false (and
 // nothing written past the buffer) when it does not fit.
 bool joinPath(char* out, size_t capacity, const char* directory, const char* name) {
     const size_t directoryLength = std::strlen(directory);
     const size_t nameLength = std::strlen(name);
-    const bool slash = directoryLength == 0 || directory[directoryLength - 1] != '/';
+    constexpr char kSeparator = platform::kPathSeparator;
+    const bool slash = directoryLength == 0 || directory[directoryLength - 1] != kSeparator;
     const size_t total = directoryLength + (slash ? 1 : 0) + nameLength;
     if (total >= capacity) return false;
     std::memcpy(out, directory, directoryLength);
     size_t at = directoryLength;
-    if (slash) out[at++] = '/';
+    if (slash) out[at++] = kSeparator;
     std::memcpy(out + at, name, nameLength + 1);
     return true;
 }

@@ -38,9 +38,10 @@ constexpr size_t kLogLineSize = 264;
 // directory; leaves the bare name when there is none. Returns the buffer.
 char* locateFile(char* nameBuffer);
 // Depth-first search of directory for a file called name; on success writes
-// directory + "/" + name into result (256 bytes; a path that does not fit is
-// not a match). Symbolic links are neither entered nor matched. The walk
-// reads at most kMaxSearchedDirectories listings and gives up beyond them,
-// so a start from a home or root directory does not stall.
+// directory + the system's path separator + name into result (256 bytes; a
+// path that does not fit is not a match). Symbolic links are neither entered
+// nor matched. The walk reads at most kMaxSearchedDirectories listings and
+// gives up beyond them, so a start from a home or root directory does not
+// stall.
 constexpr uint32_t kMaxSearchedDirectories = 2048;
 bool searchTree(const char* directory, const char* name, char* result);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once optimised (with the full Z80
 # exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then bounded fuzzing runs of every fuzz target.
+# the Windows programs under wine (scripts/test_windows.sh), then bounded
+# fuzzing runs of every fuzz target.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -9,22 +10,21 @@ cd "$top"
 jobs=$(nproc)
 passed=0
 failed=0
+skipped=0
 status=0
 
-# ctest prints "NN% tests passed, F tests failed out of T"; keep the counts.
+. "$top/scripts/ctest_counts.sh"
+
+# Runs a build's ctest suite and adds its counts.
 run_ctest() {
-  local dir=$1 log
+  local dir=$1 log p f s
   log=$(mktemp)
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 1200 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
-  local line
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -n "$line" ]; then
-    local f t
-    f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    passed=$((passed + t - f))
+  if read -r p f s < <(ctest_counts "$log"); then
+    passed=$((passed + p))
     failed=$((failed + f))
+    skipped=$((skipped + s))
   fi
   rm -f "$log"
   [ "$rc" -eq 0 ] || status=1
@@ -44,6 +44,23 @@ if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_SANITIZE=ON; then
 else
   status=1
 fi
+
+echo "== the Windows programs under wine"
+# Compared with the optimised native build; its last line carries the counts.
+windows_log=$(mktemp)
+"$top/scripts/test_windows.sh" "$top/build" 2>&1 | tee "$windows_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+line=$(grep -E '^windows: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$windows_log" | tail -n 1)
+if [ -n "$line" ]; then
+  read -r p f s < <(sed -E 's/^windows: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
+  passed=$((passed + p))
+  failed=$((failed + f))
+  skipped=$((skipped + s))
+else
+  failed=$((failed + 1))
+  status=1
+fi
+rm -f "$windows_log"
 
 echo "== fuzzing"
 # Bounded libFuzzer runs of every target from its committed seeds, side by
@@ -90,5 +107,9 @@ else
 fi
 rm -rf "$fuzz_scratch"
 
-echo "tests: $passed passed, $failed failed"
+if [ "$skipped" -gt 0 ]; then
+  echo "tests: $passed passed, $failed failed, $skipped skipped"
+else
+  echo "tests: $passed passed, $failed failed"
+fi
 exit $status

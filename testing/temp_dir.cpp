@@ -1,16 +1,14 @@
 #include "testing/temp_dir.h"
 
-#include <cstdlib>
+#include "testing/temp_directory.h"
+
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 #include "engine/log.h"
 
-ScopedWorkDir::ScopedWorkDir() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kuvpac-app-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
+ScopedWorkDir::ScopedWorkDir()
+    : previous_(std::filesystem::current_path()), dir_(makeTempDirectory("kuvpac-app-")) {
     std::filesystem::current_path(dir_);
     resetLogSearch();
 }

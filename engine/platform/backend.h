@@ -1,8 +1,10 @@
 #pragma once
 
-// What the shared part of the platform layer (device contexts, bitmaps,
-// blits, window classes, the posted-message queue) needs from the linked back
-// end, and what the back ends take from the shared part. Not for the engine.
+// What the memory part of the platform layer (device contexts, bitmaps,
+// blits, window classes, the posted-message queue, in memory/) needs from
+// the SDL or headless back end linked with it, and what those back ends take
+// from it. The Win32 back end has the real objects and uses none of this.
+// Not for the engine.
 
 #include <cstdint>
 

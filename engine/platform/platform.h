@@ -4,8 +4,9 @@
 // was first written against a desktop API with window classes, a message
 // queue, device contexts and bitmaps; this interface keeps exactly that shape
 // and nothing more, so the engine code above it reads step by step like its
-// design. One back end is linked per program: SDL2 (a real window) or the
-// scripted headless one (tests). Files are POSIX and shared by both.
+// design. One back end is linked per program: the desktop API itself
+// (Windows), SDL2 (a real window elsewhere) or the scripted headless one
+// (tests). Files are the system's own (Windows or POSIX) under every back end.
 //
 // Handles are opaque pointers. Every resource has a release function and a
 // std::unique_ptr alias below, so owners hold them by RAII.
@@ -201,7 +202,14 @@ bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count);
 uint32_t queuedAudioSamples(AudioDevice device);
 void playAudio(AudioDevice device, bool play); // false pauses
 
-// ---- Files (POSIX) -------------------------------------------------------
+// ---- Files -----------------------------------------------------------------
+
+// Between the components of a path.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
 
 bool getCurrentDirectory(char* buffer, size_t capacity);
 
@@ -214,8 +222,10 @@ struct DirectoryEntry {
     char name[256];
     EntryKind kind;
 };
-// Lists a directory in a defined order (names sorted byte by byte); none when
-// it cannot be read.
+// Lists a directory; none when it cannot be read. POSIX sorts the names byte
+// by byte (readdir's own order is arbitrary); Windows keeps the order the
+// file system returns, and lists every reparse point (a junction or a
+// symbolic link) as Other.
 Directory openDirectory(const char* path);
 bool nextEntry(Directory directory, DirectoryEntry& entry);
 void closeDirectory(Directory directory);
@@ -238,6 +248,12 @@ void closeFile(File file);
 // (the ROM archive). Anything else (a directory, a pipe, a device) is refused
 // with none, at once: the open never waits for a writer.
 std::FILE* openRegularFileForReading(const char* path);
+
+// Converts a zero-terminated UTF-16 string to the system's narrow text: the
+// ANSI code page on Windows, UTF-8 elsewhere. Writes at most capacity bytes
+// (no terminator; none when out is null) and returns the length of the whole
+// converted text.
+size_t narrowText(const char16_t* text, char* out, size_t capacity);
 
 // ---- RAII ------------------------------------------------------------------
 

@@ -37,13 +37,33 @@ bool readHeadlessSession(const std::string& path, HeadlessSession& session, std:
     return true;
 }
 
+namespace {
+
+// A path as one word of the command shell: sh takes single quotes; cmd.exe
+// takes double ones, and needs /d for cd to change the drive as well.
+#ifdef _WIN32
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+constexpr const char* kChangeDirectory = "cd /d ";
+constexpr const char* kNullDevice = "NUL";
+#else
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+constexpr const char* kChangeDirectory = "cd ";
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
+} // namespace
+
 bool runHeadless(const HeadlessSession& session, int32_t frames, const std::string& pngPath) {
     // The runner reads PUCKMAN.PAC from its working directory.
-    std::string command =
-        "cd '" KUV_DEMO_BINARY_DIR "' && '" KUV_HEADLESS "' --frames " + std::to_string(frames);
+    std::string command = kChangeDirectory + quoted(KUV_DEMO_BINARY_DIR) + " && " +
+                          quoted(KUV_HEADLESS) + " --frames " + std::to_string(frames);
     for (const HeadlessSession::Press& press : session.presses) {
         if (press.frame <= frames) command += " " + press.option;
     }
-    command += " --png '" + pngPath + "' > /dev/null";
+    command += " --png " + quoted(pngPath) + " > " + kNullDevice;
     return std::system(command.c_str()) == 0;
 }

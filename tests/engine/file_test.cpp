@@ -81,8 +81,10 @@ TEST(FileOpen, IsExclusiveWhileOpen) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(fileOpen("log.kuvlog", "r"), nullptr);
     EXPECT_EQ(fileOpen("log.kuvlog", "w"), nullptr);
-    EXPECT_EQ(tree.read("log.kuvlog"), "held") << "a refused w does not empty the file";
+    // Read back once the holder has let go: on Windows no one, this test
+    // included, may read a file opened without sharing.
     fileClose(std::move(first));
+    EXPECT_EQ(tree.read("log.kuvlog"), "held") << "a refused w does not empty the file";
     EXPECT_NE(fileOpen("log.kuvlog", "r"), nullptr);
 }
 

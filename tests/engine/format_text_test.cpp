@@ -67,7 +67,11 @@ TEST(FormatText, UnknownTypesWriteNothingAndConsumeNoArgument) {
 
 TEST(FormatText, WideStringsBecomeNarrowText) {
     EXPECT_EQ(format("%S", u"log"), "log");
+#ifndef _WIN32
+    // UTF-8 is POSIX's narrow text; Windows takes its ANSI code page
+    // (win32_files_test.cpp).
     EXPECT_EQ(format("%S", u"\u00e9\u20ac"), "\xc3\xa9\xe2\x82\xac");
+#endif
     EXPECT_EQ(format("%5S|", u"ab"), "ab|") << "no fill for S";
     EXPECT_EQ(format("%.1S", u"ab"), "a");
 }

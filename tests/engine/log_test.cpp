@@ -9,17 +9,12 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "log_lines.h"
 #include "temp_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void logTwoLines() {
-    writeLog("Start_GameEngineInit\n");
-    writeLog("Filepath '%s'\n", "PUCKMAN.PAC");
-}
-constexpr const char* kTwoLines = "Start_GameEngineInit\nFilepath 'PUCKMAN.PAC'\n";
 
 TEST(Log, WithoutALogFileNothingIsCreated) {
     TempTree tree;

@@ -1,21 +1,17 @@
 #include "temp_tree.h"
 
-#include <unistd.h>
+#include "testing/temp_directory.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <vector>
 
 #include "engine/log.h"
 
 namespace fs = std::filesystem;
 
-TempTree::TempTree() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "kuv-engine-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    root_ = pattern;
+TempTree::TempTree() : previous_(fs::current_path()), root_(makeTempDirectory("kuv-engine-")) {
     fs::current_path(root_);
     resetLogSearch(); // each tree is searched as a fresh process would search it
 }

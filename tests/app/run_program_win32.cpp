@@ -1,0 +1,88 @@
+#include "tests/app/run_program.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+
+// runProgram on Windows: CreateProcess with the child's standard output and
+// error redirected into temporary files.
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// One argument as the C runtime's command-line parser reads it back:
+// quoted, with the backslashes before a quote doubled.
+void appendQuoted(std::string& line, const std::string& arg) {
+    line += '"';
+    size_t backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, '\\');
+    line += '"';
+}
+
+HANDLE createOutput(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+}
+
+} // namespace
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args) {
+    ProgramResult result;
+    char tempDir[MAX_PATH + 1] = {};
+    char outName[MAX_PATH + 1] = {};
+    char errName[MAX_PATH + 1] = {};
+    if (GetTempPathA(sizeof tempDir, tempDir) == 0 ||
+        GetTempFileNameA(tempDir, "kuo", 0, outName) == 0 ||
+        GetTempFileNameA(tempDir, "kue", 0, errName) == 0)
+        return result;
+
+    std::string line;
+    appendQuoted(line, program);
+    for (const std::string& arg : args) {
+        line += ' ';
+        appendQuoted(line, arg);
+    }
+
+    const HANDLE out = createOutput(outName);
+    const HANDLE err = createOutput(errName);
+    if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        PROCESS_INFORMATION process{};
+        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                           nullptr, &startup, &process)) {
+            DWORD code = 0;
+            if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                GetExitCodeProcess(process.hProcess, &code))
+                result.status = static_cast<int>(code);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    }
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    result.out = slurp(outName);
+    result.err = slurp(errName);
+    DeleteFileA(outName);
+    DeleteFileA(errName);
+    return result;
+}
