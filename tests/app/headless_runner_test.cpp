@@ -11,6 +11,7 @@
 
 #include "machine/waveforms.h"
 #include "tests/app/run_program.h"
+#include "tests/app/sound_file.h"
 #include "tests/app/stalled_pipe.h"
 #include "tests/app/temp_dir.h"
 #include "tests/app/test_rom_set.h"
@@ -378,15 +379,6 @@ TEST_F(HeadlessStates, APausedRunEndsLikeTheRunWithoutThePause) {
     }
 }
 
-// The samples of one of the runner's WAV files, past its 44-byte header.
-std::vector<int16_t> wavSamples(const std::string& path) {
-    const std::vector<uint8_t> bytes = readFileBytes(path);
-    std::vector<int16_t> samples(bytes.size() < 44 ? 0 : (bytes.size() - 44) / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
-    return samples;
-}
-
 // The first engine frame (from 1) where two recordings differ, 0 where none
 // does; a recording that is longer or shorter differs after its end.
 size_t firstDifferentFrame(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
@@ -408,7 +400,7 @@ TEST(HeadlessRunner, APausedRunsWavIsSilentWhilePausedAndResumesTheTune) {
     const std::vector<std::string> start = {
         "--frames", std::to_string(kFrames), "--press", "30:space:4", "--press", "60:escape:4"};
     ASSERT_EQ(runProgram(kRunner, concat(start, {"--wav", "plain.wav"})).status, 0);
-    const std::vector<int16_t> plain = wavSamples("plain.wav");
+    const std::vector<int16_t> plain = readSamples16("plain.wav", kWavHeaderSize);
     ASSERT_EQ(plain.size(), kFrames * kPerFrame);
 
     struct Pause {
@@ -441,7 +433,7 @@ TEST(HeadlessRunner, APausedRunsWavIsSilentWhilePausedAndResumesTheTune) {
         std::vector<int16_t> expected(plain.begin(), plain.begin() + cut);
         expected.resize(cut + silent, 0);
         expected.insert(expected.end(), plain.begin() + cut, plain.end() - silent);
-        EXPECT_EQ(firstDifferentFrame(wavSamples("paused.wav"), expected), 0u);
+        EXPECT_EQ(firstDifferentFrame(readSamples16("paused.wav", kWavHeaderSize), expected), 0u);
 
         // What the pause cut into is the tune, not silence.
         EXPECT_TRUE(std::any_of(plain.begin() + cut, plain.begin() + cut + kPerFrame,
