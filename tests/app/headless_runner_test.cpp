@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "machine/waveforms.h"
 #include "tests/app/run_program.h"
+#include "tests/app/sound_file.h"
 #include "tests/app/stalled_pipe.h"
 #include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
@@ -374,6 +376,68 @@ TEST_F(HeadlessStates, APausedRunEndsLikeTheRunWithoutThePause) {
         const RunResult paused = runAndKeep(args);
         EXPECT_TRUE(paused.state == uninterrupted.state);
         EXPECT_TRUE(paused.raw == uninterrupted.raw);
+    }
+}
+
+// The first engine frame (from 1) where two recordings differ, 0 where none
+// does; a recording that is longer or shorter differs after its end.
+size_t firstDifferentFrame(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    const auto [at, other] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (at == a.end() && other == b.end()) return 0;
+    return static_cast<size_t>(at - a.begin()) / 800 + 1;
+}
+
+// A paused game still has a sound frame per engine frame, a silent one, so
+// a recording keeps exactly 800 samples per frame; on resuming, the tune
+// goes on from the very sample where the pause cut it. After a coin at 30
+// and the start at 60 the bundled game plays its start tune in engine
+// frames 62 to 173, so every pause here falls into it.
+TEST(HeadlessRunner, APausedRunsWavIsSilentWhilePausedAndResumesTheTune) {
+    ScopedWorkDir dir;
+    std::filesystem::copy_file(KUV_BUNDLED_PAC, "PUCKMAN.PAC");
+    constexpr size_t kFrames = 240;
+    constexpr size_t kPerFrame = 800;
+    const std::vector<std::string> start = {
+        "--frames", std::to_string(kFrames), "--press", "30:space:4", "--press", "60:escape:4"};
+    ASSERT_EQ(runProgram(kRunner, concat(start, {"--wav", "plain.wav"})).status, 0);
+    const std::vector<int16_t> plain = readSamples16("plain.wav", kWavHeaderSize);
+    ASSERT_EQ(plain.size(), kFrames * kPerFrame);
+
+    struct Pause {
+        const char* what;
+        size_t from;  // P goes down before this engine frame
+        size_t until; // and again before this one; past the run: never resumed
+    };
+    const Pause pauses[] = {
+        {"sixty frames in the middle of the tune", 100, 160},
+        // P must come up between the two presses, and the loop takes one
+        // message a frame: two frames is the shortest pause.
+        {"the shortest pause, two frames", 101, 103},
+        {"from the tune's first frame to past its end", 62, 200},
+        {"never resumed", 120, kFrames + 1},
+    };
+    for (const Pause& p : pauses) {
+        SCOPED_TRACE(p.what);
+        std::vector<std::string> args =
+            concat(start, {"--press", std::to_string(p.from) + ":p:1", "--wav", "paused.wav"});
+        if (p.until <= kFrames) args = concat(args, {"--press", std::to_string(p.until) + ":p:1"});
+        const ProgramResult r = runProgram(kRunner, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        // The header, read by a reader that is not ours, counts every frame.
+        EXPECT_EQ(readWithPython("paused.wav").rfind("1 2 48000 192000 NONE ", 0), 0u);
+
+        // Up to the pause the run without it; then the paused frames in
+        // silence; then the same run again, shifted by the paused frames.
+        const size_t cut = (p.from - 1) * kPerFrame;
+        const size_t silent = (p.until - p.from) * kPerFrame;
+        std::vector<int16_t> expected(plain.begin(), plain.begin() + cut);
+        expected.resize(cut + silent, 0);
+        expected.insert(expected.end(), plain.begin() + cut, plain.end() - silent);
+        EXPECT_EQ(firstDifferentFrame(readSamples16("paused.wav", kWavHeaderSize), expected), 0u);
+
+        // What the pause cut into is the tune, not silence.
+        EXPECT_TRUE(std::any_of(plain.begin() + cut, plain.begin() + cut + kPerFrame,
+                                [](int16_t s) { return s != 0; }));
     }
 }
 

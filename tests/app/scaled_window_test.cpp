@@ -8,6 +8,7 @@
 #include "tests/app/run_program.h"
 #include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
+#include "tests/app/virtual_display.h"
 
 // kuvpac --scale 2 on a virtual X server, end to end: the command line gets
 // the window twice the designed size, and the screenshot is the designed
@@ -29,12 +30,6 @@ kill $pid
 wait $pid
 exit 0
 )";
-
-bool xvfbWorks() {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import"})
-        if (!std::filesystem::exists(tool)) return false;
-    return runProgram("/usr/bin/xvfb-run", {"-a", "true"}).status == 0;
-}
 
 int32_t infoField(const std::string& info, const std::string& name) {
     const size_t at = info.find(name);

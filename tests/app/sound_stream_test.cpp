@@ -112,6 +112,44 @@ TEST(SoundStream, WithoutTheSoundOptionNothingIsEverQueued) {
     EXPECT_TRUE(headless::capturedAudio().empty());
 }
 
+// Paused with sound on, every frame still feeds the device: silence at the
+// pacer's count, so the queue neither runs dry while the game stands still
+// nor has to fill up again when it resumes, and the tone comes straight back.
+TEST(SoundStream, APausedGameKeepsFeedingTheDeviceSilence) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::withTone()));
+    EngineHarness harness(GameOptions{.sound = true});
+    CapturedSound sound;
+    TestGameEngine& engine = harness.engine();
+    engine.recordSound(&sound);
+    ASSERT_EQ(engine.init(), 0);
+    const auto play = [&](int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame)
+            harness.tick();
+    };
+    constexpr size_t kSettled = 300;
+    constexpr size_t kPaused = 120;
+    play(kSettled);
+    const headless::AudioStats before = headless::audioStats();
+    engine.setPaused(true);
+    play(kPaused);
+    const headless::AudioStats during = headless::audioStats();
+    engine.setPaused(false);
+    play(60);
+
+    EXPECT_EQ(during.pushes, before.pushes + kPaused) << "a paused frame fed nothing";
+    EXPECT_EQ(headless::audioStats().underruns, before.underruns) << "the queue ran dry";
+    ASSERT_EQ(sound.frames.size(), kSettled + kPaused + 60);
+    const size_t settledCount = sound.frames[kSettled - 1].size();
+    for (size_t k = kSettled; k < sound.frames.size(); ++k) {
+        const std::vector<int16_t>& f = sound.frames[k];
+        const bool silent = std::all_of(f.begin(), f.end(), [](int16_t s) { return s == 0; });
+        EXPECT_EQ(silent, k < kSettled + kPaused) << "frame " << k + 1;
+        EXPECT_NEAR(static_cast<double>(f.size()), static_cast<double>(settledCount), 8.0)
+            << "frame " << k + 1 << ": the count jumped";
+    }
+}
+
 // The frames a recording gets from a run without the sound option.
 std::vector<std::vector<int16_t>> record(int32_t frames) {
     EngineHarness harness;

@@ -19,6 +19,7 @@
 
 #include "app/sound_pacer.h"
 #include "testing/temp_dir.h"
+#include "tests/app/sound_file.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ struct Observation {
     std::vector<int16_t> stream; // what the probe queued
     std::vector<int16_t> played; // what the device wrote
 };
-
-std::vector<int16_t> readSamples(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                          static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
-    return samples;
-}
 
 Observation runProbe(int32_t frames, bool sound) {
     Observation seen;
@@ -87,8 +78,8 @@ Observation runProbe(int32_t frames, bool sound) {
         f.sounding = latch != 0 && voice != 0;
         seen.frames.push_back(f);
     }
-    seen.stream = readSamples("stream.raw");
-    seen.played = readSamples("played.raw");
+    seen.stream = readSamples16("stream.raw");
+    seen.played = readSamples16("played.raw");
     return seen;
 }
 

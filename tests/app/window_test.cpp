@@ -8,6 +8,7 @@
 #include "tests/app/run_program.h"
 #include "tests/app/stalled_pipe.h"
 #include "tests/app/test_rom_set.h"
+#include "tests/app/virtual_display.h"
 
 namespace {
 
@@ -68,12 +69,6 @@ kill $pid
 wait $pid
 exit 0
 )";
-
-bool xvfbWorks() {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import"})
-        if (!std::filesystem::exists(tool)) return false;
-    return runProgram("/usr/bin/xvfb-run", {"-a", "true"}).status == 0;
-}
 
 // The window's contents as RGB565, read back from the 24-bit screenshot:
 // the top-left 240 x 320 pixels, which is where the engine draws.

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "testing/engine_harness.h"
-#include "tests/app/run_program.h"
 #include "testing/temp_dir.h"
+#include "tests/app/run_program.h"
+#include "tests/app/sound_file.h"
 
 namespace {
 
@@ -127,15 +128,12 @@ TEST(GameSound, SoundsExactlyWhereTheBoardPlaysAndTheRunnersWavAgrees) {
     }
     const ProgramResult r = runProgram(KUV_HEADLESS, args);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<uint8_t> wav = readFileBytes("game.wav");
-    ASSERT_EQ(wav.size(), 44u + static_cast<size_t>(kFrames) * 800 * 2);
+    const std::vector<int16_t> wav = readSamples16("game.wav", kWavHeaderSize);
+    ASSERT_EQ(wav.size(), static_cast<size_t>(kFrames) * 800);
     size_t mismatches = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
-        for (size_t j = 0; j < 800; ++j) {
-            const size_t at = 44 + 2 * (i * 800 + j);
-            const auto value = static_cast<int16_t>(wav[at] | wav[at + 1] << 8);
-            mismatches += value != frames[i].samples[j];
-        }
+        for (size_t j = 0; j < 800; ++j)
+            mismatches += wav[i * 800 + j] != frames[i].samples[j];
     }
     EXPECT_EQ(mismatches, 0u);
 }
