@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/platform/backend.h"
-#include "engine/platform/sdl/gamepad_keys.h"
+#include "engine/platform/gamepad_keys.h"
+#include "engine/platform/sdl/gamepad_map.h"
 #include "engine/platform/sdl/key_map.h"
 
 // The SDL2 back end: one SDL window per platform window, drawn through its
@@ -80,8 +81,8 @@ class Session {
     SDL_Cursor* arrow = nullptr;
     std::string error; // why the last window could not be made
     // Open controllers by slot, and the keys they hold.
-    SDL_GameController* pads[sdl::GamepadKeys::kMaxPads] = {};
-    sdl::GamepadKeys padKeys;
+    SDL_GameController* pads[GamepadKeys::kMaxPads] = {};
+    GamepadKeys padKeys;
 
   private:
     bool videoStarted = false;
@@ -137,7 +138,7 @@ WindowObject* padWindow() {
 
 int32_t padSlot(SDL_JoystickID id) {
     const Session& s = session();
-    for (int32_t slot = 0; slot < sdl::GamepadKeys::kMaxPads; ++slot)
+    for (int32_t slot = 0; slot < GamepadKeys::kMaxPads; ++slot)
         if (s.pads[slot] != nullptr &&
             SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pads[slot])) == id)
             return slot;
@@ -146,14 +147,12 @@ int32_t padSlot(SDL_JoystickID id) {
 
 // The pads' key changes go into the posted queue as plain key messages, in
 // order, as the desktop API would deliver the keyboard's.
-void postKeys(const sdl::GamepadKeys::Changes& changes) {
+void postKeys(const GamepadKeys::Changes& changes) {
     WindowObject* window = padWindow();
     if (window == nullptr) return;
-    for (int32_t i = 0; i < changes.count; ++i) {
-        const sdl::GamepadKeys::Change& change = changes.items[i];
+    for (const GamepadKeys::Change& change : changes)
         shared::postMessage({window, change.down ? MessageKind::KeyDown : MessageKind::KeyUp,
                              change.virtualKey, 0});
-    }
 }
 
 void padAdded(int32_t deviceIndex) {
@@ -168,7 +167,9 @@ void padRemoved(SDL_JoystickID id) {
     const int32_t slot = padSlot(id);
     if (slot < 0) return;
     Session& s = session();
-    postKeys(s.padKeys.unplugged(slot));
+    GamepadKeys::Changes changes;
+    s.padKeys.unplugged(slot, changes);
+    postKeys(changes);
     SDL_GameControllerClose(s.pads[slot]);
     s.pads[slot] = nullptr;
 }
@@ -230,15 +231,21 @@ bool translate(const SDL_Event& event, Message& message) {
     case SDL_CONTROLLERDEVICEREMOVED: padRemoved(event.cdevice.which); return false;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-        const int32_t slot = padSlot(event.cbutton.which);
-        const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
-        postKeys(session().padKeys.button(slot, button, event.type == SDL_CONTROLLERBUTTONDOWN));
+        const auto button =
+            sdl::padButtonOf(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+        if (!button) return false;
+        GamepadKeys::Changes changes;
+        session().padKeys.button(padSlot(event.cbutton.which), *button,
+                                 event.type == SDL_CONTROLLERBUTTONDOWN, changes);
+        postKeys(changes);
         return false;
     }
     case SDL_CONTROLLERAXISMOTION: {
-        const int32_t slot = padSlot(event.caxis.which);
-        const auto axis = static_cast<SDL_GameControllerAxis>(event.caxis.axis);
-        postKeys(session().padKeys.axis(slot, axis, event.caxis.value));
+        const auto axis = sdl::padAxisOf(static_cast<SDL_GameControllerAxis>(event.caxis.axis));
+        if (!axis) return false;
+        GamepadKeys::Changes changes;
+        session().padKeys.axis(padSlot(event.caxis.which), *axis, event.caxis.value, changes);
+        postKeys(changes);
         return false;
     }
     default: return false;

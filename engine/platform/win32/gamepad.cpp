@@ -8,7 +8,8 @@
 // Game controllers through XInput, loaded when first asked for: without the
 // library there is simply no controller. Asking an empty slot is slow on
 // some systems, so slots are looked for again only about once a second
-// while none is connected.
+// while none is connected. The slot number is the pad's number in the
+// shared mapping.
 
 static_assert(platform::win32::pad::kDpadUp == XINPUT_GAMEPAD_DPAD_UP);
 static_assert(platform::win32::pad::kDpadDown == XINPUT_GAMEPAD_DPAD_DOWN);
@@ -16,7 +17,7 @@ static_assert(platform::win32::pad::kDpadLeft == XINPUT_GAMEPAD_DPAD_LEFT);
 static_assert(platform::win32::pad::kDpadRight == XINPUT_GAMEPAD_DPAD_RIGHT);
 static_assert(platform::win32::pad::kStart == XINPUT_GAMEPAD_START);
 static_assert(platform::win32::pad::kA == XINPUT_GAMEPAD_A);
-static_assert(platform::win32::pad::kStickDeadZone == XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE);
+static_assert(XUSER_MAX_COUNT <= platform::GamepadKeys::kMaxPads);
 
 namespace platform::win32 {
 namespace {
@@ -43,42 +44,64 @@ class Gamepads {
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
 
-    // The keys the connected controller holds; none without one.
-    uint32_t held() {
-        if (getState == nullptr) return 0;
+    // The key changes of one reading go out one per call; the controller is
+    // read again once they all have.
+    bool next(uint32_t& virtualKey, bool& down) {
+        if (delivered == pending.count()) {
+            pending = {};
+            delivered = 0;
+            poll(pending);
+        }
+        if (delivered == pending.count()) return false;
+        const GamepadKeys::Change& change = pending[delivered++];
+        virtualKey = change.virtualKey;
+        down = change.down;
+        return true;
+    }
+
+  private:
+    void poll(GamepadKeys::Changes& changes) {
+        if (getState == nullptr) return;
         XINPUT_STATE state{};
-        if (slot < kSlots && getState(slot, &state) == ERROR_SUCCESS)
-            return heldPadKeys(state.Gamepad.wButtons, state.Gamepad.sThumbLX,
-                               state.Gamepad.sThumbLY);
-        slot = kSlots;
+        if (slot < kSlots) {
+            if (getState(slot, &state) == ERROR_SUCCESS) {
+                read(state, changes);
+                return;
+            }
+            keys.unplugged(static_cast<int32_t>(slot), changes);
+            slot = kSlots;
+        }
         if (looksUntilScan > 0) {
             --looksUntilScan;
-            return 0;
+            return;
         }
         looksUntilScan = kLooksBetweenScans;
         for (DWORD candidate = 0; candidate < kSlots; ++candidate)
             if (getState(candidate, &state) == ERROR_SUCCESS) {
                 slot = candidate;
-                return heldPadKeys(state.Gamepad.wButtons, state.Gamepad.sThumbLX,
-                                   state.Gamepad.sThumbLY);
+                read(state, changes);
+                return;
             }
-        return 0;
+    }
+    void read(const XINPUT_STATE& state, GamepadKeys::Changes& changes) {
+        readPad(keys, static_cast<int32_t>(slot), state.Gamepad.wButtons, state.Gamepad.sThumbLX,
+                state.Gamepad.sThumbLY, changes);
     }
 
-    uint32_t reported = 0;
-
-  private:
     HMODULE library = nullptr;
     GetStateFunction getState = nullptr;
     DWORD slot = kSlots;
     uint32_t looksUntilScan = 0;
+    GamepadKeys keys;
+    GamepadKeys::Changes pending;
+    int32_t delivered = 0;
 };
 
 } // namespace
 
 bool nextGamepadKey(uint32_t& virtualKey, bool& down) {
     static Gamepads gamepads;
-    return nextPadChange(gamepads.reported, gamepads.held(), virtualKey, down);
+    return gamepads.next(virtualKey, down);
 }
 
 } // namespace platform::win32

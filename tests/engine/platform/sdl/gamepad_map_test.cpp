@@ -59,42 +59,60 @@ class Gamepad : public ::testing::Test {
         plugIn();
     }
     void TearDown() override {
-        if (joystick != nullptr) SDL_JoystickClose(joystick);
-        if (device >= 0) SDL_JoystickDetachVirtual(device);
+        if (joystick != nullptr) detach(joystick);
         drain();
     }
 
     // Attaches a virtual pad with every button and axis of a game
-    // controller, and lets the back end open it.
-    void plugIn() {
+    // controller, lets the back end open it and opens it here too, to
+    // drive its controls.
+    SDL_Joystick* attach() {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         desc.name = "kuv test pad";
-        device = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(device, 0) << SDL_GetError();
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        if (index < 0) return nullptr;
         EXPECT_EQ(describe(drain()), describe({})) << "plugging in presses nothing";
-        joystick = SDL_JoystickOpen(device);
-        ASSERT_NE(joystick, nullptr) << SDL_GetError();
-        ASSERT_TRUE(SDL_IsGameController(device)) << "SDL maps the virtual pad";
+        EXPECT_TRUE(SDL_IsGameController(index)) << "SDL maps the virtual pad";
+        SDL_Joystick* pad = SDL_JoystickOpen(index);
+        EXPECT_NE(pad, nullptr) << SDL_GetError();
+        return pad;
+    }
+    // Pulls a pad out. A device's index moves when another one goes, so it
+    // is looked up by the pad's instance.
+    static void detach(SDL_Joystick* pad) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+        SDL_JoystickClose(pad);
+        for (int index = 0; index < SDL_NumJoysticks(); ++index)
+            if (SDL_JoystickGetDeviceInstanceID(index) == id) {
+                SDL_JoystickDetachVirtual(index);
+                return;
+            }
+        ADD_FAILURE() << "the virtual pad " << id << " is gone already";
+    }
+    void plugIn() {
+        joystick = attach();
+        ASSERT_NE(joystick, nullptr);
     }
     void unplug() {
-        SDL_JoystickClose(joystick);
+        detach(joystick);
         joystick = nullptr;
-        SDL_JoystickDetachVirtual(device);
-        device = -1;
     }
 
     // Sets each control in turn and compares the key messages it makes.
-    void run(const std::vector<Step>& steps) {
+    // They go to the fixture's pad unless another is named.
+    void run(const std::vector<Step>& steps, SDL_Joystick* pad = nullptr) {
+        if (pad == nullptr) pad = joystick;
         for (size_t i = 0; i < steps.size(); ++i) {
             const Step& s = steps[i];
             if (s.what == Step::Button)
-                SDL_JoystickSetVirtualButton(joystick, s.control, static_cast<Uint8>(s.value));
+                SDL_JoystickSetVirtualButton(pad, s.control, static_cast<Uint8>(s.value));
             else
-                SDL_JoystickSetVirtualAxis(joystick, s.control, static_cast<Sint16>(s.value));
+                SDL_JoystickSetVirtualAxis(pad, s.control, static_cast<Sint16>(s.value));
             EXPECT_EQ(describe(drain()), describe(s.expected))
                 << "step " << i << ": " << (s.what == Step::Button ? "button " : "axis ")
                 << s.control << " = " << s.value;
@@ -118,7 +136,6 @@ class Gamepad : public ::testing::Test {
 
     platform::Window window = nullptr;
     platform::UniqueWindow windowOwner;
-    int device = -1;
     SDL_Joystick* joystick = nullptr;
 };
 
@@ -183,6 +200,24 @@ TEST_F(Gamepad, UnpluggingLetsGoOfItsKeysAndAPadPluggedInAgainPlays) {
         {Step::Button, SDL_CONTROLLER_BUTTON_START, 1, {down(kEscape)}},
         {Step::Button, SDL_CONTROLLER_BUTTON_START, 0, {up(kEscape)}},
     });
+}
+
+// Each pad gets a slot of its own: two pads hold the coin together, and
+// pulling one out lets go only of what it alone held.
+TEST_F(Gamepad, TwoPadsHoldAKeyTogetherAndEachLetsGoOfItsOwn) {
+    SDL_Joystick* second = attach();
+    ASSERT_NE(second, nullptr);
+    run({{Step::Button, SDL_CONTROLLER_BUTTON_A, 1, {down(kSpace)}}});
+    run(
+        {
+            {Step::Button, SDL_CONTROLLER_BUTTON_A, 1, {}},
+            {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, 20000, {down(kRight)}},
+        },
+        second);
+    run({{Step::Button, SDL_CONTROLLER_BUTTON_A, 0, {}}}); // the second pad still holds it
+    detach(second);
+    EXPECT_EQ(describe(drain()), describe({up(kRight), up(kSpace)}));
+    run({{Step::Button, SDL_CONTROLLER_BUTTON_START, 1, {down(kEscape)}}});
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/win32/gamepad_map.h"
+
+// The XInput back end's translation: each poll's buttons and stick, in
+// XInput's own terms, as the shared mapping's calls. The mapping itself is
+// tested on its own; these readings pin down the button bits, the turned
+// over y axis and that one reading reports a key at most once.
+
+namespace {
+
+using platform::GamepadKeys;
+using namespace platform::win32;
+
+constexpr uint32_t kLeft = 0x25, kRight = 0x27, kUp = 0x26, kDown = 0x28, kSpace = 0x20,
+                   kEscape = 0x1B;
+
+std::string describe(const GamepadKeys::Changes& changes) {
+    std::string text;
+    for (const GamepadKeys::Change& c : changes)
+        text += (c.down ? " down " : " up ") + std::to_string(c.virtualKey);
+    return text.empty() ? " none" : text;
+}
+struct Key {
+    bool down;
+    uint32_t virtualKey;
+};
+std::string describe(const std::vector<Key>& keys) {
+    std::string text;
+    for (const Key& k : keys)
+        text += (k.down ? " down " : " up ") + std::to_string(k.virtualKey);
+    return text.empty() ? " none" : text;
+}
+constexpr Key down(uint32_t key) {
+    return {true, key};
+}
+constexpr Key up(uint32_t key) {
+    return {false, key};
+}
+
+TEST(XInputPad, EachReadingGivesTheKeysThatChanged) {
+    struct Reading {
+        const char* name;
+        uint16_t buttons;
+        int16_t x, y;
+        std::vector<Key> expected;
+    };
+    // One controller read again and again, each reading against the one
+    // before it.
+    const Reading readings[] = {
+        {"at rest", 0, 0, 0, {}},
+        {"d-pad left and up", pad::kDpadLeft | pad::kDpadUp, 0, 0, {down(kLeft), down(kUp)}},
+        {"d-pad right and down",
+         pad::kDpadRight | pad::kDpadDown,
+         0,
+         0,
+         {up(kLeft), down(kRight), up(kUp), down(kDown)}},
+        {"A is the coin, Start starts",
+         pad::kA | pad::kStart,
+         0,
+         0,
+         {up(kRight), up(kDown), down(kSpace), down(kEscape)}},
+        {"other buttons are nothing", 0x0020 | 0x2000 | 0x0100, 0, 0, {up(kSpace), up(kEscape)}},
+        {"inside XInput's own dead zone", 0, 7849, -7849, {}},
+        {"the stick's y points up", 0, 0, 20000, {down(kUp)}},
+        {"full down", 0, 0, -32768, {up(kUp), down(kDown)}},
+        {"full left", 0, -32768, -32768, {down(kLeft)}},
+        {"the d-pad takes over from the stick", pad::kDpadLeft | pad::kDpadDown, 0, 0, {}},
+        {"the stick takes over from the d-pad", 0, -20000, -20000, {}},
+        {"and lets go", 0, 0, 0, {up(kLeft), up(kDown)}},
+    };
+    GamepadKeys keys;
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.name);
+        GamepadKeys::Changes changes;
+        readPad(keys, 0, r.buttons, r.x, r.y, changes);
+        EXPECT_EQ(describe(changes), describe(r.expected));
+    }
+}
+
+TEST(XInputPad, TheSlotIsThePad) {
+    GamepadKeys keys;
+    GamepadKeys::Changes changes;
+    readPad(keys, 1, pad::kA, 0, 0, changes);
+    readPad(keys, 2, pad::kA, 0, 0, changes);
+    EXPECT_EQ(describe(changes), describe({down(kSpace)}));
+    changes = {};
+    keys.unplugged(1, changes);
+    EXPECT_EQ(describe(changes), describe(std::vector<Key>{})) << "slot 2 still holds the coin";
+    keys.unplugged(2, changes);
+    EXPECT_EQ(describe(changes), describe({up(kSpace)}));
+}
+
+} // namespace
