@@ -122,6 +122,8 @@ bool writeOptionSeeds(const fs::path& out) {
         {"--frames", "30000", "--press", "30:space:4", "--press", "60:escape:4", "--bench"},
         {"--frames", "120", "--raw", "out.raw", "--png", "out.png", "--press", "2:left:1000"},
         {"--frames", "00000000001", "--press", "1:up:1", "--press", "1:down:999999999"},
+        {"--frames", "240", "--press", "100:p:1", "--press", "160:f5:1", "--press", "170:f9:1",
+         "--wav", "out.wav", "--load-state", "in.state", "--save-state", "out.state"},
     };
     int32_t n = 0;
     for (const std::vector<std::string>& args : seeds) {
