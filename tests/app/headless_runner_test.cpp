@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +8,9 @@
 
 #include "machine/waveforms.h"
 #include "tests/app/run_program.h"
+#ifndef _WIN32
 #include "tests/app/stalled_pipe.h"
+#endif
 #include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
@@ -141,6 +141,7 @@ TEST(HeadlessRunner, WithoutALoadableSetItSaysWhyAndFailsWithoutAPicture) {
     }
 }
 
+#ifndef _WIN32
 // A reader that has stopped reading a log pipe: its writes must not stall
 // the runner, which still plays every frame and ends normally.
 TEST(HeadlessRunner, AFullLogPipeDoesNotStallTheFrames) {
@@ -154,6 +155,7 @@ TEST(HeadlessRunner, AFullLogPipeDoesNotStallTheFrames) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFileBytes("out.raw").size(), 153600u);
 }
+#endif
 
 // No log file anywhere in a tree of 50000 directories: start-up used to
 // search the whole tree for every log line. The limit only catches that
@@ -162,18 +164,18 @@ TEST(HeadlessRunner, StartsQuicklyFromABigTreeWithoutALog) {
     ScopedWorkDir dir;
     ASSERT_TRUE(testrom::writeArchive());
     std::string path = "t";
-    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(path));
     for (int32_t top = 0; top < 50; ++top) {
         path.resize(1);
         path += '/';
         path += std::to_string(top);
-        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(path));
         const size_t branch = path.size();
         for (int32_t leaf = 0; leaf < 1000; ++leaf) {
             path.resize(branch);
             path += '/';
             path += std::to_string(leaf);
-            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+            ASSERT_TRUE(std::filesystem::create_directory(path));
         }
     }
     const ProgramResult r =

@@ -42,6 +42,11 @@ HANDLE createOutput(const std::string& path) {
 } // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args) {
+    return runProgram(program, args, std::chrono::milliseconds::zero());
+}
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit) {
     ProgramResult result;
     char tempDir[MAX_PATH + 1] = {};
     char outName[MAX_PATH + 1] = {};
@@ -70,10 +75,19 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         PROCESS_INFORMATION process{};
         if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                            nullptr, &startup, &process)) {
+            // A program past its limit is ended and waited for, so its
+            // output files are closed before they are read and removed.
+            const DWORD wait = limit > std::chrono::milliseconds::zero()
+                                   ? static_cast<DWORD>(limit.count())
+                                   : INFINITE;
             DWORD code = 0;
-            if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                GetExitCodeProcess(process.hProcess, &code))
+            if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
+                result.timedOut = true;
+                TerminateProcess(process.hProcess, 1);
+                WaitForSingleObject(process.hProcess, INFINITE);
+            } else if (GetExitCodeProcess(process.hProcess, &code)) {
                 result.status = static_cast<int>(code);
+            }
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         }
