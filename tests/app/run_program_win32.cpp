@@ -10,8 +10,10 @@
 
 namespace {
 
+// Read back in text mode: a Windows program's text lines end in CR LF, and
+// the tests compare the lines as a text reader sees them on every platform.
 std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
