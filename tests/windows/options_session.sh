@@ -89,8 +89,15 @@ trap - EXIT
 why="it ended with $status"
 check 'closing the --sound --scale 2 window ends the program with exit code 0' [ "$status" = 0 ]
 
+# Only a wine without its ALSA driver, or with no ALSA library to load,
+# cannot reach the file device; with both, a missing file is a fault.
+if ! dpkg -L libwine 2>/dev/null | grep -q '/winealsa\.so$' ||
+  ! ldconfig -p | grep -q 'libasound\.so\.2 '; then
+  echo "SKIP kuvpac.exe --sound: wine has no ALSA driver or no ALSA library here"
+  exit 0
+fi
 if [ ! -s "$sound" ]; then
-  echo "SKIP kuvpac.exe --sound: wine wrote nothing to the ALSA file device here"
+  echo "FAIL kuvpac.exe --sound plays into the audio device: the ALSA file device got nothing"
   exit 0
 fi
 # Before the coin the attract screen is silent; what the device received
