@@ -36,6 +36,14 @@ count() { # a "PASS ...", "FAIL ..." or "SKIP ..." line
   esac
 }
 stage_started=$(date +%s.%N)
+take_results() { # a session's lines: MEASURE lines shown, the rest counted
+  while read -r result; do
+    case $result in
+      MEASURE*) echo "$result" ;;
+      *) count "$result" ;;
+    esac
+  done
+}
 seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
 
 # The logs, screenshots and sessions stay in the build tree for a look
@@ -145,12 +153,7 @@ else
   count "FAIL the zip holds: $listing"
 fi
 : >"$work/window/log.kuvlog"
-while read -r result; do
-  case $result in
-    MEASURE*) echo "$result" ;;
-    *) count "$result" ;;
-  esac
-done < <("$top/tests/windows/window_session.sh" "$work/shots" "$work/window/kuvpac.exe" \
+take_results < <("$top/tests/windows/window_session.sh" "$work/shots" "$work/window/kuvpac.exe" \
   "$work/window" "$top/tests/demo/golden")
 if cmp -s "$work/window/log.kuvlog" "$work/logs/the_bundled_archive/native/log.kuvlog"; then
   count "PASS kuvpac.exe's start-up log is the native program's"
@@ -160,12 +163,7 @@ fi
 
 echo "-- kuvpac.exe --sound --scale 2"
 started=$(date +%s.%N)
-while read -r result; do
-  case $result in
-    MEASURE*) echo "$result" ;;
-    *) count "$result" ;;
-  esac
-done < <("$top/tests/windows/options_session.sh" "$work/options" "$win/bin/kuvpac.exe" \
+take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/bin/kuvpac.exe" \
   "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
 

@@ -20,12 +20,7 @@ demo=$3
 golden=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 
-check() { # name, then a command that succeeds when the check holds
-  local name=$1; shift
-  if "$@"; then echo "PASS $name"; else echo "FAIL $name${why:+: $why}"; fi
-  why=
-}
-why=
+. "$here/session.sh"
 
 sound=$out/sound.raw
 rm -f "$sound"
@@ -53,7 +48,6 @@ check 'kuvpac.exe --scale 2: the client area is 480 x 640' [ "$size" = 480x640 ]
 
 xdotool mousemove --window "$win" 20 20
 xdotool windowfocus --sync "$win" 2>/dev/null
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 sleep 1.5
 before_coin=$(written)
@@ -75,16 +69,7 @@ check 'kuvpac.exe --scale 2: the READY picture equals the 1:1 one enlarged, pixe
 # The start tune lasts some four seconds.
 sleep 4
 
-python3 "$here/close_window.py" "$win"
-status=timeout
-for _ in $(seq 1 150); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
+close_and_wait "$pid" "$win"
 trap - EXIT
 why="it ended with $status"
 check 'closing the --sound --scale 2 window ends the program with exit code 0' [ "$status" = 0 ]

@@ -16,12 +16,7 @@ golden=$4
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 
-check() { # name, then a command that succeeds when the check holds
-  local name=$1; shift
-  if "$@"; then echo "PASS $name"; else echo "FAIL $name${why:+: $why}"; fi
-  why=
-}
-why=
+. "$here/session.sh"
 
 # Rows y0..y1 (exclusive) of the 224 x 288 game picture in the top-left
 # corner of SHOT equal those of GOLDEN, or of GOLDEN turned upside down
@@ -56,7 +51,6 @@ if [ -z "$win" ]; then
   exit 1
 fi
 shot() { import -window "$win" "$out/$1.png"; }
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 why="it is \"$(xdotool getwindowname "$win")\""
 check 'the window is titled kuvwin' [ "$(xdotool getwindowname "$win")" = kuvwin ]
@@ -135,18 +129,8 @@ awk -v a="$ticks0" -v b="$ticks1" -v hz="$(getconf CLK_TCK)" -v s="$wall0" -v e=
 echo "MEASURE kuvpac.exe peak memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$pid/status")"
 
 # Closing the window the way the title bar's close box does ends the
-# program; wine takes about two seconds to destroy a window without a
-# window manager.
-python3 "$here/close_window.py" "$win"
-status=timeout
-for _ in $(seq 1 150); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
+# program.
+close_and_wait "$pid" "$win"
 trap - EXIT
 why="it ended with $status"
 check 'closing the window ends the program with exit code 0' [ "$status" = 0 ]
