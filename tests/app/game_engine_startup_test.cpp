@@ -230,10 +230,11 @@ TEST(GameEngineStartup, DamagedDataFailsTheMemberWithAReadError) {
     }
 }
 
-// Whether start-up loads the set, or nothing when it has not ended within a
-// second. On POSIX it runs in a child that an alarm ends, should the open
-// wait for a writer that never comes; Windows has no such names to wait on
-// here (its named pipes are tested with the Win32 file layer).
+// Whether start-up loads the set; nothing when it has not ended within a
+// second, or its child ended any other way than with its answer. On POSIX
+// it runs in a child that an alarm ends, should the open wait for a writer
+// that never comes; Windows has no such names to wait on here (its named
+// pipes are tested with the Win32 file layer).
 std::optional<bool> loadsWithinASecond() {
 #ifdef _WIN32
     EngineHarness harness;
@@ -249,6 +250,7 @@ std::optional<bool> loadsWithinASecond() {
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
+    if (WEXITSTATUS(status) != 10 && WEXITSTATUS(status) != 20) return std::nullopt;
     return WEXITSTATUS(status) == 10;
 #endif
 }
@@ -290,7 +292,7 @@ TEST(GameEngineStartup, AnArchiveThatIsNoRegularFileIsRefusedAtOnceLikeAMissingO
 #endif
         }
         const std::optional<bool> loaded = loadsWithinASecond();
-        ASSERT_TRUE(loaded.has_value()) << "start-up did not end within a second";
+        ASSERT_TRUE(loaded.has_value()) << "start-up did not end within a second, or failed";
         if (kind == Kind::LinkToArchive) {
             EXPECT_TRUE(*loaded);
             EXPECT_EQ(dir.logLines(), kGoodLog);
