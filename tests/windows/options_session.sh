@@ -33,21 +33,13 @@ EOF
 written() { stat -c %s "$sound" 2>/dev/null || echo 0; }
 
 cd "$demo" || { echo "FAIL options session: no $demo"; exit 1; }
-HOME=$out/home wine "$exe" --sound --scale 2 >"$out/wine.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null' EXIT
-
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^kuvwin$' 2>/dev/null | head -n 1)
-if [ -z "$win" ]; then
-  echo "FAIL the window of kuvpac.exe --sound --scale 2 appears"
-  exit 1
-fi
-size=$(xwininfo -id "$win" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+open_window 'the window of kuvpac.exe --sound --scale 2' \
+  env HOME="$out/home" wine "$exe" --sound --scale 2
+size=$(client_size "$win")
 why="it is $size"
 check 'kuvpac.exe --scale 2: the client area is 480 x 640' [ "$size" = 480x640 ]
 
-xdotool mousemove --window "$win" 20 20
-xdotool windowfocus --sync "$win" 2>/dev/null
+take_focus "$win"
 
 sleep 1.5
 before_coin=$(written)

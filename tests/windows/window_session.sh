@@ -41,27 +41,16 @@ player_at() {
 }
 
 cd "$demo" || { echo "FAIL window session: no $demo"; exit 1; }
-wine "$exe" >"$out/wine.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null' EXIT
-
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^kuvwin$' 2>/dev/null | head -n 1)
-if [ -z "$win" ]; then
-  echo "FAIL the window kuvwin appears"
-  exit 1
-fi
+open_window 'the window kuvwin' wine "$exe"
 shot() { import -window "$win" "$out/$1.png"; }
 
 why="it is \"$(xdotool getwindowname "$win")\""
 check 'the window is titled kuvwin' [ "$(xdotool getwindowname "$win")" = kuvwin ]
-# With no window manager wine draws no frame: the X window is the client area.
-size=$(xwininfo -id "$win" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+size=$(client_size "$win")
 why="it is $size"
 check 'the client area is 240 x 320' [ "$size" = 240x320 ]
 
-# Without a window manager the keyboard follows the pointer and the focus.
-xdotool mousemove --window "$win" 20 20
-xdotool windowfocus --sync "$win" 2>/dev/null
+take_focus "$win"
 
 sleep 1.5
 shot attract
