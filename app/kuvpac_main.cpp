@@ -6,12 +6,18 @@
 #include "app/game_engine.h"
 #include "app/kuvpac_options.h"
 #include "engine/entry.h"
+#ifdef _WIN32
+#include "app/parent_console.h"
+#endif
 
 namespace {
 constexpr int kBadArguments = 2;
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    useParentConsole();
+#endif
     if (answerInfoRequest(argc, argv, "kuvpac", kKuvpacUsage, kKuvpacHelp)) return 0;
     KuvpacOptions options;
     std::string error;

@@ -7,6 +7,12 @@
 
 #include "engine/window.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstring>
+#endif
+
 Engine* gApplication = nullptr;
 
 namespace {
@@ -19,6 +25,23 @@ constexpr int32_t kMaxScale = 8;
 const char* programName() {
 #if defined(__GLIBC__)
     return program_invocation_short_name;
+#elif defined(_WIN32)
+    // The file name of the running module without its folder or ".exe": the
+    // same "kuvpac-headless" a POSIX shell shows, however it was started.
+    static char name[MAX_PATH + 1] = {};
+    if (name[0] == '\0') {
+        char path[MAX_PATH + 1] = {};
+        const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return "kuv";
+        const char* base = path;
+        for (const char* at = path; *at != '\0'; ++at)
+            if (*at == '\\' || *at == '/') base = at + 1;
+        size_t size = std::strlen(base);
+        if (size > 4 && _stricmp(base + size - 4, ".exe") == 0) size -= 4;
+        std::memcpy(name, base, size);
+        name[size] = '\0';
+    }
+    return name;
 #else
     return "kuv";
 #endif

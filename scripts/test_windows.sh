@@ -6,6 +6,8 @@
 #   - the bundled ROM set against the native build's, byte for byte,
 #   - kuvpac.exe in a real window against the native headless pictures
 #     (tests/windows/window_session.sh),
+#   - kuvpac.exe --sound --scale 2: the enlarged picture, and the sound
+#     through an ALSA device that writes a file (options_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
 # and measures the paced rate, CPU use, peak memory and the headless speed.
 #
@@ -25,12 +27,22 @@ failed=0
 skipped=0
 status=0
 summary() { echo "windows: $passed passed, $failed failed, $skipped skipped"; }
-count() { # a "PASS ..." or "FAIL ..." line
+count() { # a "PASS ...", "FAIL ..." or "SKIP ..." line
   echo "$1"
   case $1 in
     PASS*) passed=$((passed + 1)) ;;
     FAIL*) failed=$((failed + 1)); status=1 ;;
+    SKIP*) skipped=$((skipped + 1)) ;;
   esac
+}
+stage_started=$(date +%s.%N)
+take_results() { # a session's lines: MEASURE lines shown, the rest counted
+  while read -r result; do
+    case $result in
+      MEASURE*) echo "$result" ;;
+      *) count "$result" ;;
+    esac
+  done
 }
 seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
 
@@ -70,8 +82,10 @@ else
 fi
 
 # One X server for the stage; the wineserver must start with its DISPLAY.
+# The window opens at (400, 300): the screen is tall enough for it at
+# twice the size.
 if command -v Xvfb >/dev/null; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" & echo "pid $!"; wait)
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1600x1200x24 -nolisten tcp 2>"$work/xvfb.log" & echo "pid $!"; wait)
   read -r -t 5 _ xvfb_pid <&3
   read -r -t 20 display <&3
 fi
@@ -139,18 +153,19 @@ else
   count "FAIL the zip holds: $listing"
 fi
 : >"$work/window/log.kuvlog"
-while read -r result; do
-  case $result in
-    MEASURE*) echo "$result" ;;
-    *) count "$result" ;;
-  esac
-done < <("$top/tests/windows/window_session.sh" "$work/shots" "$work/window/kuvpac.exe" \
+take_results < <("$top/tests/windows/window_session.sh" "$work/shots" "$work/window/kuvpac.exe" \
   "$work/window" "$top/tests/demo/golden")
 if cmp -s "$work/window/log.kuvlog" "$work/logs/the_bundled_archive/native/log.kuvlog"; then
   count "PASS kuvpac.exe's start-up log is the native program's"
 else
   count "FAIL kuvpac.exe's start-up log differs from the native program's"
 fi
+
+echo "-- kuvpac.exe --sound --scale 2"
+started=$(date +%s.%N)
+take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/bin/kuvpac.exe" \
+  "$win/demo" "$top/tests/demo/golden")
+echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
 
 echo "-- measurements"
 rate=$(wine "$win/bin/pace_probe.exe" 10 2>/dev/null | tr -d '\r')
@@ -159,6 +174,7 @@ bench=(--frames 30000 --press 30:space:4 --press 60:escape:4 --bench)
 windows_bench=$(cd "$win/demo" && wine "$win/bin/kuvpac-headless.exe" "${bench[@]}" 2>/dev/null | tr -d '\r')
 native_bench=$(cd "$native/demo" && "$native/bin/kuvpac-headless" "${bench[@]}" 2>/dev/null)
 echo "MEASURE kuvpac-headless --bench, bundled game: wine $windows_bench; native $native_bench"
+echo "MEASURE the whole wine stage: $(seconds_since "$stage_started") s"
 
 summary
 exit $status

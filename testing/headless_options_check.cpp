@@ -20,15 +20,14 @@ struct KeyName {
     int32_t virtualKey;
     const char* name;
 };
-// The six keys the board reads, then the player's pause and save-state keys
-// (P, F5, F9), which the runner scripts too.
+// The six keys the board reads, then the player's pause, save and load.
 constexpr std::array<KeyName, 9> kKeys{{{37, "left"},
                                         {39, "right"},
                                         {38, "up"},
                                         {40, "down"},
                                         {32, "space"},
                                         {27, "escape"},
-                                        {80, "p"},
+                                        {'P', "p"},
                                         {116, "f5"},
                                         {120, "f9"}}};
 
@@ -51,7 +50,7 @@ std::string checkRanges(const HeadlessOptions& options) {
         if (press.frame < 1 || press.frame > options.frames) return "a press frame out of range";
         if (press.count < 1 || press.count > kMaxCount) return "a press count out of range";
         if (keyName(press.virtualKey) == nullptr)
-            return "a press of a key the runner does not script";
+            return "a press of a key neither the board nor the player reads";
     }
     return {};
 }
@@ -66,11 +65,11 @@ std::vector<std::string> commandLine(const HeadlessOptions& options) {
     }
     if (!options.rawPath.empty()) args.insert(args.end(), {"--raw", options.rawPath});
     if (!options.pngPath.empty()) args.insert(args.end(), {"--png", options.pngPath});
-    if (!options.wavPath.empty()) args.insert(args.end(), {"--wav", options.wavPath});
     if (!options.loadStatePath.empty())
         args.insert(args.end(), {"--load-state", options.loadStatePath});
     if (!options.saveStatePath.empty())
         args.insert(args.end(), {"--save-state", options.saveStatePath});
+    if (!options.wavPath.empty()) args.insert(args.end(), {"--wav", options.wavPath});
     if (options.bench) args.push_back("--bench");
     return args;
 }
@@ -118,8 +117,9 @@ std::string headlessOptions(const uint8_t* data, size_t size) {
         return "the canonical form of accepted options is refused: " + error;
     if (again.frames != options.frames || !samePresses(again.presses, options.presses) ||
         again.rawPath != options.rawPath || again.pngPath != options.pngPath ||
-        again.wavPath != options.wavPath || again.loadStatePath != options.loadStatePath ||
-        again.saveStatePath != options.saveStatePath || again.bench != options.bench)
+        again.loadStatePath != options.loadStatePath ||
+        again.saveStatePath != options.saveStatePath || again.wavPath != options.wavPath ||
+        again.bench != options.bench)
         return "the canonical form of accepted options parses to other options";
     return {};
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "engine/entry.h"
 #include "machine/waveforms.h"
@@ -227,25 +230,54 @@ TEST(GameEngineStartup, DamagedDataFailsTheMemberWithAReadError) {
     }
 }
 
+// Whether start-up loads the set; nothing when it has not ended within a
+// second, or its child ended any other way than with its answer. On POSIX
+// it runs in a child that an alarm ends, should the open wait for a writer
+// that never comes; Windows has no such names to wait on here (its named
+// pipes are tested with the Win32 file layer).
+std::optional<bool> loadsWithinASecond() {
+#ifdef _WIN32
+    EngineHarness harness;
+    return harness.engine().init() == 0 && harness.engine().machine();
+#else
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::alarm(1);
+        EngineHarness harness;
+        const bool loaded = harness.engine().init() == 0 && harness.engine().machine();
+        ::_exit(loaded ? 10 : 20);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
+    if (WEXITSTATUS(status) != 10 && WEXITSTATUS(status) != 20) return std::nullopt;
+    return WEXITSTATUS(status) == 10;
+#endif
+}
+
 // Names that lead to something other than a regular file: refused at once,
 // with the lines of a missing archive. A link to a good archive is followed.
 TEST(GameEngineStartup, AnArchiveThatIsNoRegularFileIsRefusedAtOnceLikeAMissingOne) {
     namespace fs = std::filesystem;
     enum class Kind { Fifo, Directory, LinkToDevice, LinkToFifo, LinkToArchive };
     const std::pair<const char*, Kind> cases[] = {
-        {"a named pipe", Kind::Fifo},
         {"a directory", Kind::Directory},
+#ifndef _WIN32
+        // FIFOs and symbolic links are POSIX names (wine cannot make links).
+        {"a named pipe", Kind::Fifo},
         {"a link to a device", Kind::LinkToDevice},
         {"a link to a named pipe", Kind::LinkToFifo},
         {"a link to a good archive", Kind::LinkToArchive},
+#endif
     };
     for (const auto& [what, kind] : cases) {
         SCOPED_TRACE(what);
         ScopedWorkDir dir;
         dir.enableLog();
         switch (kind) {
-        case Kind::Fifo: ASSERT_EQ(::mkfifo("PUCKMAN.PAC", 0600), 0); break;
         case Kind::Directory: fs::create_directory("PUCKMAN.PAC"); break;
+#ifndef _WIN32
+        case Kind::Fifo: ASSERT_EQ(::mkfifo("PUCKMAN.PAC", 0600), 0); break;
         case Kind::LinkToDevice: fs::create_symlink("/dev/zero", "PUCKMAN.PAC"); break;
         case Kind::LinkToFifo:
             ASSERT_EQ(::mkfifo("pipe", 0600), 0);
@@ -255,25 +287,17 @@ TEST(GameEngineStartup, AnArchiveThatIsNoRegularFileIsRefusedAtOnceLikeAMissingO
             ASSERT_TRUE(testrom::writeArchive("elsewhere.pac"));
             fs::create_symlink("elsewhere.pac", "PUCKMAN.PAC");
             break;
+#else
+        default: FAIL() << "no such case on Windows";
+#endif
         }
-        // Start-up runs in a child that an alarm ends should the open wait
-        // for a writer that never comes.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(1);
-            EngineHarness harness;
-            const bool loaded = harness.engine().init() == 0 && harness.engine().machine();
-            ::_exit(loaded ? 10 : 20);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "start-up did not end within a second";
+        const std::optional<bool> loaded = loadsWithinASecond();
+        ASSERT_TRUE(loaded.has_value()) << "start-up did not end within a second, or failed";
         if (kind == Kind::LinkToArchive) {
-            EXPECT_EQ(WEXITSTATUS(status), 10);
+            EXPECT_TRUE(*loaded);
             EXPECT_EQ(dir.logLines(), kGoodLog);
         } else {
-            EXPECT_EQ(WEXITSTATUS(status), 20);
+            EXPECT_FALSE(*loaded);
             EXPECT_EQ(dir.logLines(), kBegin + noArchive("82s126.4a") + kNoCommon);
         }
     }

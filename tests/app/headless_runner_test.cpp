@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +10,9 @@
 #include "machine/waveforms.h"
 #include "tests/app/run_program.h"
 #include "tests/app/sound_file.h"
+#ifndef _WIN32
 #include "tests/app/stalled_pipe.h"
+#endif
 #include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
@@ -143,6 +143,7 @@ TEST(HeadlessRunner, WithoutALoadableSetItSaysWhyAndFailsWithoutAPicture) {
     }
 }
 
+#ifndef _WIN32
 // A reader that has stopped reading a log pipe: its writes must not stall
 // the runner, which still plays every frame and ends normally.
 TEST(HeadlessRunner, AFullLogPipeDoesNotStallTheFrames) {
@@ -156,6 +157,7 @@ TEST(HeadlessRunner, AFullLogPipeDoesNotStallTheFrames) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFileBytes("out.raw").size(), 153600u);
 }
+#endif
 
 // No log file anywhere in a tree of 50000 directories: start-up used to
 // search the whole tree for every log line. The limit only catches that
@@ -164,18 +166,18 @@ TEST(HeadlessRunner, StartsQuicklyFromABigTreeWithoutALog) {
     ScopedWorkDir dir;
     ASSERT_TRUE(testrom::writeArchive());
     std::string path = "t";
-    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(path));
     for (int32_t top = 0; top < 50; ++top) {
         path.resize(1);
         path += '/';
         path += std::to_string(top);
-        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(path));
         const size_t branch = path.size();
         for (int32_t leaf = 0; leaf < 1000; ++leaf) {
             path.resize(branch);
             path += '/';
             path += std::to_string(leaf);
-            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+            ASSERT_TRUE(std::filesystem::create_directory(path));
         }
     }
     const ProgramResult r =
@@ -223,9 +225,47 @@ TEST(HeadlessRunner, UnwritableOutputIsAnError) {
     }
 }
 
-// The WAV as a reader that is not ours sees it: Python's wave module gives
-// the format, the length and the extremes of the samples.
-std::string readWithPython(const std::string& path) {
+// The WAV as a reader that is not ours sees it: the format, the length and
+// the extremes of the samples, as "channels bytes-per-sample rate frames
+// compression min max". Natively that reader is Python's wave module. A
+// Windows program cannot start the build machine's Python, so there it is
+// a walk over the RIFF chunks by their tags and sizes, apart from the writer.
+#ifdef _WIN32
+std::string describeWav(const std::string& path) {
+    const std::vector<uint8_t> b = readFileBytes(path);
+    const auto u16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0 || u32(4) != b.size() - 8)
+        return "not a RIFF WAVE file of its own size";
+    uint32_t channels = 0, width = 0, rate = 0, frames = 0;
+    std::string compression = "none given";
+    int32_t low = 0, high = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t size = u32(at + 4);
+        const size_t body = at + 8;
+        if (size > b.size() - body) return "a chunk runs past the end";
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
+            compression = u16(body) == 1 ? "NONE" : "not PCM";
+            channels = u16(body + 2);
+            rate = u32(body + 4);
+            width = u16(body + 14) / 8;
+        } else if (std::memcmp(b.data() + at, "data", 4) == 0 && width == 2 && channels > 0) {
+            frames = size / (2 * channels);
+            for (size_t i = body; i + 1 < body + size; i += 2) {
+                const int32_t sample = static_cast<int16_t>(u16(i));
+                if (i == body || sample < low) low = sample;
+                if (i == body || sample > high) high = sample;
+            }
+        }
+        at = body + size + (size & 1);
+    }
+    return std::to_string(channels) + " " + std::to_string(width) + " " + std::to_string(rate) +
+           " " + std::to_string(frames) + " " + compression + " " + std::to_string(low) + " " +
+           std::to_string(high) + "\n";
+}
+#else
+std::string describeWav(const std::string& path) {
     const std::string script = "import array, sys, wave\n"
                                "w = wave.open(sys.argv[1], 'rb')\n"
                                "a = array.array('h', w.readframes(w.getnframes()))\n"
@@ -236,6 +276,7 @@ std::string readWithPython(const std::string& path) {
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
 }
+#endif
 
 // The tone program holds voice 0 on the sine at volume 15 from its first
 // frame: steps 0 to 15 less 8, times 15, times the gain of 91.
@@ -249,7 +290,7 @@ TEST(HeadlessRunner, WavHoldsTheWholeRunAt800SamplesPerFrameTheSameEveryTime) {
     const std::vector<uint8_t> a = readFileBytes("a.wav");
     EXPECT_EQ(a.size(), 44u + 30 * 800 * 2);
     EXPECT_EQ(a, readFileBytes("b.wav"));
-    EXPECT_EQ(readWithPython("a.wav"), "1 2 48000 24000 NONE -10920 9555\n");
+    EXPECT_EQ(describeWav("a.wav"), "1 2 48000 24000 NONE -10920 9555\n");
 }
 
 // The sound PROM member changes what the board plays: a table of saws gives
@@ -273,7 +314,7 @@ TEST(HeadlessRunner, WavPlaysTheArchivesOwnWaveforms) {
     const std::vector<uint8_t> plain = record(testrom::withTone(), "plain.wav");
     EXPECT_NE(record(withSaws, "saws.wav"), plain);
     EXPECT_EQ(record(withBuiltIn, "builtin.wav"), plain);
-    EXPECT_EQ(readWithPython("saws.wav"), "1 2 48000 8000 NONE -10920 9555\n");
+    EXPECT_EQ(describeWav("saws.wav"), "1 2 48000 8000 NONE -10920 9555\n");
 }
 
 TEST(HeadlessRunner, WavOfASilentRunIsSilence) {
@@ -281,7 +322,7 @@ TEST(HeadlessRunner, WavOfASilentRunIsSilence) {
     ASSERT_TRUE(testrom::writeArchive()); // a program that never sets the sound latch
     const ProgramResult r = runProgram(kRunner, {"--frames", "5", "--wav", "quiet.wav"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readWithPython("quiet.wav"), "1 2 48000 4000 NONE 0 0\n");
+    EXPECT_EQ(describeWav("quiet.wav"), "1 2 48000 4000 NONE 0 0\n");
 }
 
 // The bundled game's opening as --press options: a coin, the start button,
@@ -424,7 +465,7 @@ TEST(HeadlessRunner, APausedRunsWavIsSilentWhilePausedAndResumesTheTune) {
         const ProgramResult r = runProgram(kRunner, args);
         ASSERT_EQ(r.status, 0) << r.err;
         // The header, read by a reader that is not ours, counts every frame.
-        EXPECT_EQ(readWithPython("paused.wav").rfind("1 2 48000 192000 NONE ", 0), 0u);
+        EXPECT_EQ(describeWav("paused.wav").rfind("1 2 48000 192000 NONE ", 0), 0u);
 
         // Up to the pause the run without it; then the paused frames in
         // silence; then the same run again, shifted by the paused frames.

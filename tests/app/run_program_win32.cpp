@@ -10,8 +10,10 @@
 
 namespace {
 
+// Read back in text mode: a Windows program's text lines end in CR LF, and
+// the tests compare the lines as a text reader sees them on every platform.
 std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -42,6 +44,11 @@ HANDLE createOutput(const std::string& path) {
 } // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args) {
+    return runProgram(program, args, std::chrono::milliseconds::zero());
+}
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit) {
     ProgramResult result;
     char tempDir[MAX_PATH + 1] = {};
     char outName[MAX_PATH + 1] = {};
@@ -70,10 +77,19 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         PROCESS_INFORMATION process{};
         if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                            nullptr, &startup, &process)) {
+            // A program past its limit is ended and waited for, so its
+            // output files are closed before they are read and removed.
+            const DWORD wait = limit > std::chrono::milliseconds::zero()
+                                   ? static_cast<DWORD>(limit.count())
+                                   : INFINITE;
             DWORD code = 0;
-            if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                GetExitCodeProcess(process.hProcess, &code))
+            if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
+                result.timedOut = true;
+                TerminateProcess(process.hProcess, 1);
+                WaitForSingleObject(process.hProcess, INFINITE);
+            } else if (GetExitCodeProcess(process.hProcess, &code)) {
                 result.status = static_cast<int>(code);
+            }
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         }

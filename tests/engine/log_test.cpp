@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,9 @@ TEST(Log, AppendsToTheFileFoundInASubdirectory) {
     EXPECT_EQ(tree.read("deep/er/log.kuvlog"), std::string("old\n") + kTwoLines);
 }
 
+// The walk in name order and names differing only in case belong to POSIX
+// file systems; the Windows listing order is tested with its file layer.
+#ifndef _WIN32
 TEST(Log, ASubdirectoryListedBeforeTheFileIsSearchedFirst) {
     // Entries are walked in name order: "a" comes before "log.kuvlog" and "z"
     // after it.
@@ -56,6 +61,8 @@ TEST(Log, NamesAreComparedWithCaseSignificant) {
     EXPECT_FALSE(tree.exists("log.kuvlog"));
 }
 
+#endif
+
 TEST(Log, LocateFileGivesTheFullPath) {
     TempTree tree;
     tree.write("b/c/log.kuvlog");
@@ -73,6 +80,9 @@ TEST(Log, AReadOnlyLogIsMadeWritableAtTheFirstLine) {
     EXPECT_EQ(tree.read("s/log.kuvlog"), kTwoLines);
 }
 
+// Symbolic links, which wine cannot make (the Windows file layer's tests
+// take reparse points the build machine made).
+#ifndef _WIN32
 TEST(Log, TheSearchEndsOnSymlinkLoops) {
     TempTree tree;
     tree.write("a/b/keep.txt");
@@ -127,6 +137,8 @@ TEST(Log, APlantedLinkIsNeverTheLogAndItsTargetIsUntouched) {
     }
 }
 
+#endif
+
 TEST(Log, TheSearchRunsOnceSoADeletedLogStopsLoggingAndALaterOneWaitsForTheNextStart) {
     TempTree tree;
     tree.write("sub/log.kuvlog");
@@ -149,6 +161,10 @@ TEST(Log, TheSearchRunsOnceSoADeletedLogStopsLoggingAndALaterOneWaitsForTheNextS
     EXPECT_EQ(tree.read("other/log.kuvlog"), "four\n");
 }
 
+// The budget counts listings in name order, and the rest take another user,
+// a FIFO or paths past the Windows path limit (whose own cases are with the
+// Windows file layer): POSIX only.
+#ifndef _WIN32
 TEST(Log, TheSearchReadsABoundedNumberOfDirectories) {
     // The working directory and the directories walked before "z" use up the
     // listings the search may read, so the log in "z" is out of reach.
@@ -269,6 +285,8 @@ TEST(Log, AWorkingDirectoryTooLongToSearchLogsBesideItself) {
     logTwoLines();
     EXPECT_EQ(tree.read(fs::relative(deep, tree.root()) / "log.kuvlog"), kTwoLines);
 }
+
+#endif
 
 } // namespace
 

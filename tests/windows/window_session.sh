@@ -16,12 +16,7 @@ golden=$4
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 
-check() { # name, then a command that succeeds when the check holds
-  local name=$1; shift
-  if "$@"; then echo "PASS $name"; else echo "FAIL $name${why:+: $why}"; fi
-  why=
-}
-why=
+. "$here/session.sh"
 
 # Rows y0..y1 (exclusive) of the 224 x 288 game picture in the top-left
 # corner of SHOT equal those of GOLDEN, or of GOLDEN turned upside down
@@ -46,28 +41,16 @@ player_at() {
 }
 
 cd "$demo" || { echo "FAIL window session: no $demo"; exit 1; }
-wine "$exe" >"$out/wine.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null' EXIT
-
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^kuvwin$' 2>/dev/null | head -n 1)
-if [ -z "$win" ]; then
-  echo "FAIL the window kuvwin appears"
-  exit 1
-fi
+open_window 'the window kuvwin' wine "$exe"
 shot() { import -window "$win" "$out/$1.png"; }
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 why="it is \"$(xdotool getwindowname "$win")\""
 check 'the window is titled kuvwin' [ "$(xdotool getwindowname "$win")" = kuvwin ]
-# With no window manager wine draws no frame: the X window is the client area.
-size=$(xwininfo -id "$win" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+size=$(client_size "$win")
 why="it is $size"
 check 'the client area is 240 x 320' [ "$size" = 240x320 ]
 
-# Without a window manager the keyboard follows the pointer and the focus.
-xdotool mousemove --window "$win" 20 20
-xdotool windowfocus --sync "$win" 2>/dev/null
+take_focus "$win"
 
 sleep 1.5
 shot attract
@@ -135,18 +118,8 @@ awk -v a="$ticks0" -v b="$ticks1" -v hz="$(getconf CLK_TCK)" -v s="$wall0" -v e=
 echo "MEASURE kuvpac.exe peak memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$pid/status")"
 
 # Closing the window the way the title bar's close box does ends the
-# program; wine takes about two seconds to destroy a window without a
-# window manager.
-python3 "$here/close_window.py" "$win"
-status=timeout
-for _ in $(seq 1 150); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
+# program.
+close_and_wait "$pid" "$win"
 trap - EXIT
 why="it ended with $status"
 check 'closing the window ends the program with exit code 0' [ "$status" = 0 ]
