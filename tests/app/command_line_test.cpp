@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/app/run_program.h"
 #include "testing/temp_dir.h"
+#include "tests/app/run_program.h"
 
 // Both programs as a user starts them: what each form of the command line
 // prints, where, and with which exit status. None of these forms gets as far

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "picture.h"
-#include "tests/app/run_program.h"
 #include "testing/temp_dir.h"
+#include "tests/app/run_program.h"
 #include "tests/app/test_rom_set.h"
 #include "tests/app/virtual_display.h"
 

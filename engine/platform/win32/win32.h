@@ -6,21 +6,6 @@
 
 // What the Win32 back end's translation units share. Window and font
 // handles cross the seam as the system's own handles.
-namespace platform {
-
-// Window operations of the desktop API that the seam names beside the ones
-// it has always had.
-//
-// Why the last createWindow gave none, in the system's words; empty after a
-// success.
-const char* windowCreationError();
-// Full screen: a borderless popup over the whole monitor the window is on,
-// without a change of display mode; false gives the window back its frame,
-// place and size. True when the window is now in the state asked for.
-bool setFullscreen(Window window, bool fullscreen);
-
-} // namespace platform
-
 namespace platform::win32 {
 
 inline Window windowOf(HWND window) {
