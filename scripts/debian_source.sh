@@ -21,7 +21,8 @@ state="$dest/.apt"
 mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
 list="$state/sources.list"
 # The deb lines of the machine's own sources, one-line and deb822 forms, as
-# deb-src lines of the same archives and suites.
+# deb-src lines of the same archives and suites; only Debian's own archives,
+# since a third-party repository may serve no sources at all.
 {
   grep -hE '^\s*deb\s' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
     sed -E 's/^\s*deb\s/deb-src /' || true
@@ -38,7 +39,9 @@ list="$state/sources.list"
       /^Components:/ { sub(/^Components:[[:space:]]*/, ""); comps = $0 }
       END { flush() }' "$f"
   done
-} | grep -E ' (main|contrib|non-free)' | sort -u >"$list"
+} | grep -E '^deb-src [^ ]+/debian(-security)?/? ' | grep -E ' (main|contrib|non-free)' |
+  sort -u >"$list"
+[ -s "$list" ] || { echo "$0: the machine's apt sources name no Debian archive" >&2; exit 1; }
 
 apt_opts=(-o "Dir::Etc::SourceList=$list" -o Dir::Etc::SourceParts=/nonexistent
   -o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache" -o APT::Sandbox::User=root)
