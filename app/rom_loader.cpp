@@ -45,6 +45,16 @@ int32_t discardRest(unzFile archive, uint32_t alreadyRead) {
     }
 }
 
+// Reads the open member's first `size` bytes into buffer and inflates the
+// rest into nothing, so that minizip reaches the member's end and checks its
+// CRC when it is closed: the count read, or a negative code.
+int readMemberHead(unzFile archive, uint8_t* buffer, int32_t size) {
+    const int read = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size));
+    if (read != size) return read;
+    const int32_t rest = discardRest(archive, static_cast<uint32_t>(read));
+    return rest < 0 ? rest : read;
+}
+
 // minizip's third comparison mode: names equal up to the case of ASCII
 // letters, on every platform (its default is case-sensitive outside Windows).
 constexpr int kIgnoreCase = 2;
@@ -163,11 +173,7 @@ bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     // A member longer than its slot gives only its first `size` bytes; the
     // rest is read and dropped, so that its CRC is checked all the same.
     writeLog("unzReadCurrentFile\n");
-    int read = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size));
-    if (read == size) {
-        const int32_t rest = discardRest(archive, static_cast<uint32_t>(read));
-        if (rest < 0) read = rest;
-    }
+    const int read = readMemberHead(archive, buffer, size);
     if (read < 0) {
         writeLog("Error reading %s %d!\n", member, read);
         romFault = {RomFault::DamagedMember, member, read};
@@ -205,7 +211,7 @@ GameEngine::MemberRead GameEngine::readQuietly(const char* member, uint8_t* buff
         // it is closed, as for the set's own members.
         if (length != static_cast<uint32_t>(size)) return MemberRead::WrongSize;
         if (unzOpenCurrentFile(archive) != UNZ_OK) return MemberRead::Unreadable;
-        const bool whole = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size)) == size;
+        const bool whole = readMemberHead(archive, buffer, size) == size;
         const bool checked = unzCloseCurrentFile(archive) == UNZ_OK;
         return whole && checked ? MemberRead::Read : MemberRead::Unreadable;
     };
