@@ -27,7 +27,7 @@ namespace {
 
 constexpr int64_t kMaxDip = 255;
 constexpr int64_t kMinScale = 1;
-constexpr int64_t kMaxScale = 8;
+constexpr int64_t kMaxScale = DisplayOptions::kMaxScale;
 
 } // namespace
 

@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kShowNormal = 1;
 constexpr int kInitFailedExitCode = 1;
 constexpr int kNoWindowExitCode = 1;
-constexpr int32_t kMaxScale = 8;
 } // namespace
 
 const char* programName() {
@@ -48,7 +47,7 @@ const char* programName() {
 }
 
 int runEngine(const EngineFactory& create, const DisplayOptions& display) {
-    const int32_t scale = std::clamp(display.scale, 0, kMaxScale);
+    const int32_t scale = std::clamp(display.scale, 0, DisplayOptions::kMaxScale);
     const int32_t windowScale = std::max(scale, 1);
     platform::Window window = nullptr;
     if (!createMainWindow(kShowNormal, window, kWindowWidth * windowScale,

@@ -16,7 +16,8 @@ using EngineFactory = std::function<Engine*(const EngineParams& params)>;
 // fits. With either, a resized window is redrawn at the largest whole scale
 // that fits, centred on black.
 struct DisplayOptions {
-    int32_t scale = 0; // 0: the designed window, never scaled; 8 at most, 0 below 0
+    static constexpr int32_t kMaxScale = 8;
+    int32_t scale = 0; // 0: the designed window, never scaled; kMaxScale at most, 0 below 0
     bool fullscreen = false;
 };
 
