@@ -40,8 +40,7 @@ TEST(ScaledRealWindow, ScaleTwoShowsTheDesignedPictureEnlargedPixelForPixel) {
     if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
     ScopedWorkDir dir;
     ASSERT_TRUE(testrom::writeArchive());
-    const ProgramResult r = runProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24",
-                                                             "bash", "-c", kSession, kProgram});
+    const ProgramResult r = runSessionOnVirtualScreen(kSession, kProgram);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     std::stringstream info;

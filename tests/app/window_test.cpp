@@ -94,8 +94,7 @@ TEST(RealWindow, ShowsTheHeadlessPictureAndReadsTheKeyboard) {
     if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
     ScopedWorkDir dir;
     ASSERT_TRUE(testrom::writeArchive());
-    const ProgramResult r = runProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24",
-                                                             "bash", "-c", kSession, kProgram});
+    const ProgramResult r = runSessionOnVirtualScreen(kSession, kProgram);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     const std::vector<uint8_t> title = readFileBytes("title.txt");
@@ -125,8 +124,7 @@ TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     dir.enableLog();
     std::filesystem::create_directory("roms");
     ASSERT_TRUE(testrom::writeArchive("roms/test.pac"));
-    const ProgramResult r = runProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24",
-                                                             "bash", "-c", kKeysSession, kProgram});
+    const ProgramResult r = runSessionOnVirtualScreen(kKeysSession, kProgram);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     // The saved screen (Left held) shows while paused after F9, then the
