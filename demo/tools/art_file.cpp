@@ -145,6 +145,7 @@ bool readPaletteFile(const std::string& path, PaletteImages& images, std::string
                 return false;
             }
             setDefined[static_cast<size_t>(set)] = true;
+            images.setNames[static_cast<size_t>(set)] = name;
             for (size_t v = 0; v < 4; ++v) {
                 std::string colour;
                 words >> colour;

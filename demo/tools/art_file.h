@@ -26,6 +26,7 @@ bool readArtFile(const std::string& path, std::vector<ArtPicture>& pictures, std
 struct PaletteImages {
     std::array<uint8_t, 32> paletteProm{};
     std::array<uint8_t, 256> colorProm{};
+    std::array<std::string, 64> setNames{}; // empty where no set is defined
 };
 
 bool readPaletteFile(const std::string& path, PaletteImages& images, std::string& error);
