@@ -12,6 +12,7 @@ packages=(
   pasmo python3
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-utils evilwm
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 [ $# -eq 0 ] || packages=("$@")
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once optimised (with the full Z80
 # exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the Debian package made from the optimised build (scripts/test_package.sh),
 # the Windows programs under wine (scripts/test_windows.sh), then bounded
 # fuzzing runs of every fuzz target.
 set -uo pipefail
@@ -45,22 +46,35 @@ else
   status=1
 fi
 
+# Runs a stage script whose last line is "NAME: N passed, N failed, N
+# skipped" and adds those counts; a stage without that line counts as one
+# failure.
+run_stage() {
+  local name=$1 log line p f s
+  shift
+  log=$(mktemp)
+  "$@" 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  line=$(grep -E "^$name: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped\$" "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    read -r p f s < <(sed -E 's/^[a-z]+: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
+    passed=$((passed + p))
+    failed=$((failed + f))
+    skipped=$((skipped + s))
+  else
+    failed=$((failed + 1))
+    status=1
+  fi
+  rm -f "$log"
+}
+
+echo "== the Debian package"
+# Made from the optimised build, unpacked and played.
+run_stage package "$top/scripts/test_package.sh" "$top/build"
+
 echo "== the Windows programs under wine"
-# Compared with the optimised native build; its last line carries the counts.
-windows_log=$(mktemp)
-"$top/scripts/test_windows.sh" "$top/build" 2>&1 | tee "$windows_log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-line=$(grep -E '^windows: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$windows_log" | tail -n 1)
-if [ -n "$line" ]; then
-  read -r p f s < <(sed -E 's/^windows: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
-  passed=$((passed + p))
-  failed=$((failed + f))
-  skipped=$((skipped + s))
-else
-  failed=$((failed + 1))
-  status=1
-fi
-rm -f "$windows_log"
+# Compared with the optimised native build.
+run_stage windows "$top/scripts/test_windows.sh" "$top/build"
 
 echo "== fuzzing"
 # Bounded libFuzzer runs of every target from its committed seeds, side by
