@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     if (!readPaletteFile(palettePath, proms, error)) return fail(error);
     const std::optional<size_t> set = findSet(proms, setName);
     if (!set) return fail(palettePath + ": no colour set \"" + setName + "\"");
-    const std::array<uint32_t, 4> colours = setColours(proms, *set);
+    const std::vector<uint32_t> pixels = artPixels(*picture, setColours(proms, *set));
 
+    const std::string about = "\"" + pictureName + "\": ";
     for (int i = 6; i < argc; ++i) {
         const std::string text = argv[i];
         int32_t size = 0;
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
             return fail("\"" + text + "\" is no icon size");
         }
         IconImage icon;
-        if (!drawIcon(*picture, colours, size, icon, error)) return fail(error);
+        if (!enlargeIcon(pixels, size, icon, error)) return fail(about + error);
         const std::string path = prefix + text + ".png";
         if (!writePng(path, icon)) return fail("cannot write " + path);
     }

@@ -12,40 +12,33 @@
 
 namespace {
 
-// A 4 x 4 picture with every value, no two neighbours alike along a row.
-ArtPicture smallPicture() {
-    ArtPicture picture;
-    picture.name = "test card";
-    picture.pixels = {0, 1, 2, 3, //
-                      1, 2, 3, 0, //
-                      2, 3, 0, 1, //
-                      3, 0, 1, 2};
-    return picture;
+// A 4 x 4 picture of 16 different pixels, 0xRRGGBBAA, one of them clear.
+std::vector<uint32_t> testCard() {
+    std::vector<uint32_t> pixels;
+    for (uint32_t i = 0; i < 16; ++i)
+        pixels.push_back(i == 5 ? 0 : (0x10 * i) << 24 | (0xFF - i) << 16 | (i * 7) << 8 | 0xFF);
+    return pixels;
 }
 
-constexpr std::array<uint32_t, 4> kColours = {0x000000, 0x0000FF, 0x00FF00, 0xDE21FF};
-
-TEST(IconImage, EveryArtPixelIsASquareBlockOfItsColour) {
-    const ArtPicture picture = smallPicture();
+TEST(IconImage, EveryPicturePixelIsASquareBlockOfIt) {
+    const std::vector<uint32_t> card = testCard();
     for (const int32_t size : {4, 8, 32}) {
         SCOPED_TRACE(size);
         IconImage icon;
         std::string error;
-        ASSERT_TRUE(drawIcon(picture, kColours, size, icon, error)) << error;
+        ASSERT_TRUE(enlargeIcon(card, size, icon, error)) << error;
         ASSERT_EQ(icon.size, size);
-        ASSERT_EQ(icon.rgba.size(), static_cast<size_t>(size * size * 4));
         const size_t side = static_cast<size_t>(size);
+        ASSERT_EQ(icon.rgba.size(), side * side * 4);
         const size_t scale = side / 4;
         for (size_t y = 0; y < side; ++y) {
             for (size_t x = 0; x < side; ++x) {
-                const uint8_t value = picture.pixels[y / scale * 4 + x / scale];
+                const uint32_t expected = card[y / scale * 4 + x / scale];
                 const uint8_t* pixel = &icon.rgba[(y * side + x) * 4];
-                const uint32_t rgb = value == 0 ? 0 : kColours[value];
-                EXPECT_EQ(pixel[0], static_cast<uint8_t>(rgb)) << x << "," << y;
-                EXPECT_EQ(pixel[1], static_cast<uint8_t>(rgb >> 8)) << x << "," << y;
-                EXPECT_EQ(pixel[2], static_cast<uint8_t>(rgb >> 16)) << x << "," << y;
-                // Value 0 is transparent, as in a sprite; the rest opaque.
-                EXPECT_EQ(pixel[3], value == 0 ? 0 : 0xFF) << x << "," << y;
+                const uint32_t got = static_cast<uint32_t>(pixel[0]) << 24 |
+                                     static_cast<uint32_t>(pixel[1]) << 16 |
+                                     static_cast<uint32_t>(pixel[2]) << 8 | pixel[3];
+                ASSERT_EQ(got, expected) << x << "," << y;
             }
         }
     }
@@ -59,22 +52,31 @@ TEST(IconImage, RefusesSizesThatAreNoWholeMultipleAndPicturesThatAreNotSquare) {
         const char* message;
     };
     const Case cases[] = {
-        {"a sprite at 24", 256, 24, "no whole multiple of \"test card\", 16 pixels wide"},
-        {"a tile at 12", 64, 12, "8 pixels wide"},
+        {"a sprite at 24", 256, 24, "no whole multiple of the 16-pixel picture"},
+        {"a tile at 12", 64, 12, "no whole multiple of the 8-pixel picture"},
         {"size 0", 16, 0, "an icon of 0 pixels"},
         {"a negative size", 16, -4, "an icon of -4 pixels"},
-        {"10 pixels", 10, 32, "is not square"},
-        {"no pixels", 0, 32, "is not square"},
+        {"10 pixels", 10, 32, "a picture of 10 pixels is not square"},
+        {"no pixels", 0, 32, "a picture of 0 pixels is not square"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ArtPicture picture = smallPicture();
-        picture.pixels.assign(c.pixels, 1);
         IconImage icon;
         std::string error;
-        EXPECT_FALSE(drawIcon(picture, kColours, c.size, icon, error));
+        EXPECT_FALSE(enlargeIcon(std::vector<uint32_t>(c.pixels, 0xFFFFFFFF), c.size, icon, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(IconImage, ShowsTheArtInItsColourSetWithValue0Clear) {
+    ArtPicture picture;
+    picture.sprite = true;
+    picture.pixels = {0, 1, 2, 3};
+    // The board's colours: red in the low byte.
+    const std::array<uint32_t, 4> colours = {0x000000, 0x97FF21, 0x0000DE, 0xDEDEDE};
+    const std::vector<uint32_t> pixels = artPixels(picture, colours);
+    const std::vector<uint32_t> expected = {0x00000000, 0x21FF97FF, 0xDE0000FF, 0xDEDEDEFF};
+    EXPECT_EQ(pixels, expected);
 }
 
 TEST(IconImage, TakesTheNamedColourSetAsTheBoardShowsIt) {
@@ -107,7 +109,8 @@ TEST(IconImage, TakesTheNamedColourSetAsTheBoardShowsIt) {
 }
 
 TEST(IconImage, FindsAPictureByItsName) {
-    std::vector<ArtPicture> pictures(3, smallPicture());
+    std::vector<ArtPicture> pictures(3);
+    pictures[0].name = "chaser";
     pictures[1].name = "player right open";
     pictures[2].name = "player right";
     EXPECT_EQ(findPicture(pictures, "player right"), &pictures[2]);
