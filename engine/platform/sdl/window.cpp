@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/platform/sdl/lost_display.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/surround.h"
 
@@ -63,6 +64,7 @@ bool startVideo() {
         error = std::string("no display could be reached: ") + SDL_GetError();
         return false;
     }
+    sdl::endOnLostDisplay(programName());
     // Pads plugged in already are announced as added devices at the next
     // look at the queue, like those plugged in later. Without controller
     // support the keyboard still plays.
