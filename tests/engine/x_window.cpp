@@ -136,13 +136,12 @@ void runCurrentTestOnVirtualServer(const std::string& environment) {
     const std::string self = capture("readlink -f /proc/" + std::to_string(::getpid()) + "/exe");
     // X and SDL keep some allocations for the life of the process; the
     // suppressions name only those libraries.
-    const std::string command = std::string(kChildVariable) +
-                                "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS
-                                " SDL_AUDIODRIVER=dummy " +
-                                environment + " xvfb-run -a -s '-screen 0 " +
-                                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) +
-                                "x24' " + self.substr(0, self.find('\n')) +
-                                " --gtest_filter=" + name + " 2>&1";
+    const std::string command =
+        std::string(kChildVariable) +
+        "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS " SDL_AUDIODRIVER=dummy " +
+        environment + " xvfb-run -a -s '-screen 0 " + std::to_string(kScreenWidth) + "x" +
+        std::to_string(kScreenHeight) + "x24' " + self.substr(0, self.find('\n')) +
+        " --gtest_filter=" + name + " 2>&1";
     const std::string output = capture(command + "; echo \"exit=$?\"");
     if (output.find("Xvfb failed to start") != std::string::npos)
         GTEST_SKIP() << "no virtual X server: " << output;
