@@ -55,7 +55,8 @@ struct Size {
 
 // The engine's key codes. Every back end maps its system's keys into these
 // and nothing else; a key it has no code for arrives as Unknown. The ranges
-// of digits, letters and function keys are contiguous, in their order.
+// of digits, letters, function keys and keypad digits are contiguous, in
+// their order.
 enum class Key : uint8_t {
     Unknown,
     Left,
@@ -171,7 +172,8 @@ enum : uint8_t {
 enum class EventKind : uint8_t {
     None,
     Quit,      // the system ends the program; code is the exit code
-    Close,     // the user asks to close the window
+    Close,     // the user asks to close the window (where the system does not
+               // close it itself and send Quit, as the desktop API does)
     Expose,    // the system shows the window again after hiding part of it
     Resize,    // the client area is now width x height
     KeyDown,   // key, modifiers, controller; a held key repeats its KeyDown
