@@ -146,6 +146,19 @@
     loadRomSet(bytes) {
       loadRomSet(bytes, '');
     },
+    // Beyond the desktop's: resolves once every file written so far (save
+    // states, the log) is stored in the browser, so a reload finds it.
+    persisted() {
+      mustBeReady();
+      return program.kuvPersisted();
+    },
+    // What the sound has reached: the audio context's state ('none' before
+    // it is made), its rate, and the loudest of the last 2048 samples that
+    // came out of it.
+    sound() {
+      mustBeReady();
+      return program.kuvSound ? program.kuvSound() : { state: 'none', sampleRate: 0, peak: 0 };
+    },
   };
   window.kuvpac = api;
 
@@ -166,7 +179,8 @@
       canvas,
       kuvScreen: screen,
       kuvStartPaused: startPaused,
-      kuvRomSet: bundled,
+      kuvFiles: bundled ? { 'PUCKMAN.PAC': bundled } : {},
+      thisProgram: 'kuvpac',
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });

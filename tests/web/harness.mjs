@@ -95,8 +95,25 @@ export async function openPage(browser, siteUrl, { query = '', viewport, context
   return { page, context: ownContext, errors };
 }
 
-export async function pixels(page) {
-  return Buffer.from(await page.evaluate(() => Array.from(window.kuvpac.pixels())));
+// Bytes the page computes, carried out as base64: a picture as a JSON array
+// of numbers would cost a second a time. make runs in the page and returns
+// a Uint8Array or Uint8ClampedArray.
+export async function bytesFromPage(page, make, argument) {
+  const base64 = await page.evaluate(
+    async ([source, arg]) => {
+      // eslint-disable-next-line no-new-func
+      const bytes = await new Function(`return (${source})`)()(arg);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    },
+    [make.toString(), argument],
+  );
+  return Buffer.from(base64, 'base64');
+}
+
+export function pixels(page) {
+  return bytesFromPage(page, () => window.kuvpac.pixels());
 }
 
 // The runner's RGB565 little-endian picture as RGBA, each component read

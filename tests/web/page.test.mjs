@@ -13,6 +13,7 @@ import {
   FRAME_HEIGHT,
   FRAME_WIDTH,
   STATE_BYTES,
+  bytesFromPage,
   firstDifference,
   headlessRun,
   launchBrowser,
@@ -102,12 +103,10 @@ describe('the page', () => {
       assertSamePicture(shown, headlessRun({ frames }).rgba, `the attract screen at frame ${frames}`);
       assert.ok(litPixels(shown) > 2000, 'the attract screen is drawn');
       // The canvas shows that very picture.
-      const canvas = Buffer.from(
-        await page.evaluate(() => {
-          const c = document.getElementById('canvas');
-          return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-        }),
-      );
+      const canvas = await bytesFromPage(page, () => {
+        const c = document.getElementById('canvas');
+        return c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      });
       assertSamePicture(canvas, shown, 'the canvas');
       assert.equal(await page.textContent('#message'), '');
       assert.deepEqual(errors, []);
@@ -131,7 +130,7 @@ describe('the page', () => {
     const { page, context } = await openPage(browser, server.url, { query: '?paused' });
     const names = { space: 'Space', escape: 'Escape', up: 'ArrowUp' };
     try {
-      await page.click('#canvas');
+      await page.focus('#canvas');
       await playSession(page, async (key, down) => {
         if (down) await page.keyboard.down(names[key]);
         else await page.keyboard.up(names[key]);
@@ -179,7 +178,7 @@ describe('save states', () => {
   test('F5, a reload of the page, then F9 restore the state', async () => {
     const { page, context, errors } = await openPage(browser, server.url, { query: '?paused' });
     try {
-      await page.click('#canvas');
+      await page.focus('#canvas');
       const steps = (n) => page.evaluate((k) => window.kuvpac.step(k), n);
       // Into a game: a coin, the start, some play.
       await steps(329);
@@ -204,7 +203,7 @@ describe('save states', () => {
       await page.reload();
       await page.evaluate(() => window.kuvpac.ready);
       assert.equal(await page.evaluate(() => window.kuvpac.frameCount()), 0);
-      await page.click('#canvas');
+      await page.focus('#canvas');
       await page.keyboard.down('F9');
       await steps(1);
       await page.keyboard.up('F9');
@@ -224,7 +223,7 @@ describe('save states', () => {
       assert.equal(desktop.length, STATE_BYTES);
       await page.evaluate((bytes) => window.kuvpac.loadState(new Uint8Array(bytes)), Array.from(desktop));
       // The same bytes back out: the page's snapshot is the desktop's.
-      const again = Buffer.from(await page.evaluate(() => Array.from(window.kuvpac.saveState())));
+      const again = await bytesFromPage(page, () => window.kuvpac.saveState());
       assert.ok(again.equals(desktop), 'saveState() after loadState() gives the file back');
       await page.evaluate(() => window.kuvpac.step(60));
       const expected = headlessRun({ frames: 60, loadState: desktop }).rgba;
@@ -271,24 +270,29 @@ describe('the picture on the screen', () => {
         assert.equal(box.width, FRAME_WIDTH * scale);
         assert.equal(box.height, FRAME_HEIGHT * scale);
         const shot = await page.screenshot({ clip: box, type: 'png', animations: 'disabled' });
-        const screen = await page.evaluate(async (png) => {
-          const image = await createImageBitmap(new Blob([new Uint8Array(png)], { type: 'image/png' }));
-          const c = new OffscreenCanvas(image.width, image.height);
-          const g = c.getContext('2d');
-          g.drawImage(image, 0, 0);
-          return { width: image.width, data: Array.from(g.getImageData(0, 0, image.width, image.height).data) };
-        }, Array.from(shot));
-        const board = await pixels(page);
-        assert.equal(screen.width, FRAME_WIDTH * scale);
-        // Every screen pixel is its board pixel, unblended.
-        let wrong = 0;
-        for (let y = 0; y < FRAME_HEIGHT * scale; y += 1) {
-          for (let x = 0; x < FRAME_WIDTH * scale; x += 1) {
-            const s = (y * screen.width + x) * 4;
-            const b = (Math.floor(y / scale) * FRAME_WIDTH + Math.floor(x / scale)) * 4;
-            if (screen.data[s] !== board[b] || screen.data[s + 1] !== board[b + 1] || screen.data[s + 2] !== board[b + 2]) wrong += 1;
-          }
-        }
+        // Every screen pixel is its board pixel, unblended: compared in the
+        // page, which decodes the screenshot.
+        const { width, wrong } = await page.evaluate(
+          async ([png, n]) => {
+            const data = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+            const image = await createImageBitmap(new Blob([data], { type: 'image/png' }));
+            const g = new OffscreenCanvas(image.width, image.height).getContext('2d');
+            g.drawImage(image, 0, 0);
+            const screen = g.getImageData(0, 0, image.width, image.height).data;
+            const board = window.kuvpac.pixels();
+            let off = 0;
+            for (let y = 0; y < image.height; y += 1) {
+              for (let x = 0; x < image.width; x += 1) {
+                const s = (y * image.width + x) * 4;
+                const b = (Math.floor(y / n) * 240 + Math.floor(x / n)) * 4;
+                if (screen[s] !== board[b] || screen[s + 1] !== board[b + 1] || screen[s + 2] !== board[b + 2]) off += 1;
+              }
+            }
+            return { width: image.width, wrong: off };
+          },
+          [shot.toString('base64'), scale],
+        );
+        assert.equal(width, FRAME_WIDTH * scale);
         assert.equal(wrong, 0, `${wrong} screen pixels are not their board pixel`);
       } finally {
         await context.close();
@@ -315,7 +319,7 @@ describe('sound', () => {
           return peak;
         }, ms);
       assert.equal(await loudest(1000), 0, 'the attract screen is silent');
-      await page.click('#canvas');
+      await page.focus('#canvas');
       await page.keyboard.press('Space');
       await page.waitForTimeout(300);
       await page.keyboard.press('Escape');
