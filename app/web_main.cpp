@@ -25,6 +25,10 @@ namespace {
 // outside it, which the browser does not keep.
 constexpr const char* kArchive = "PUCKMAN.PAC";
 constexpr const char* kScratchState = "/tmp/kuvpac-page.state";
+// The log, switched on as on the desktop by the file being there; the page
+// makes and removes it in the working directory, where the program's first
+// line looks for it, so a change takes effect from the next visit.
+constexpr const char* kLog = "log.kuvlog";
 
 // The emulator with the page's own needs: the files its player's keys
 // change are written through to the browser's storage.
@@ -167,12 +171,20 @@ class PageProgram {
         return true;
     }
 
+    // The log file's text, empty when there is none.
+    const std::string& logText() {
+        std::vector<uint8_t> bytes;
+        log.assign(readWhole(kLog, bytes) ? std::string(bytes.begin(), bytes.end()) : "");
+        return log;
+    }
+
   private:
     MainLoop loop;
     PageGameEngine* game = nullptr;
     uint32_t frames = 0; // passes that ran a tick since the board's power-on
     std::string romFault;
     std::string refusal;
+    std::string log;
     std::array<uint8_t, savestate::kFileSize> state{};
 };
 
@@ -244,6 +256,25 @@ EMSCRIPTEN_KEEPALIVE const char* kuvpac_rom_fault() {
 // Why the last refused request was refused.
 EMSCRIPTEN_KEEPALIVE const char* kuvpac_last_refusal() {
     return program->lastRefusal().c_str();
+}
+
+// The log: whether it is kept, switching it on (an empty file) or off (no
+// file), and its text.
+EMSCRIPTEN_KEEPALIVE int kuvpac_log_kept() {
+    std::FILE* file = std::fopen(kLog, "rb");
+    if (file == nullptr) return 0;
+    std::fclose(file);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void kuvpac_keep_log(int keep) {
+    if (keep != 0 && kuvpac_log_kept() == 0) writeWhole(kLog, nullptr, 0);
+    if (keep == 0) std::remove(kLog);
+    platform::web::persistFiles();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kuvpac_log_text() {
+    return program->logText().c_str();
 }
 
 } // extern "C"

@@ -112,8 +112,13 @@ failed=$((failed + ${cancelled:-0}))
 
 echo "-- measures"
 node "$top/tests/web/measure.mjs" || failed=$((failed + 1))
+# What a browser downloads without the ROM set, each file gzipped as a web
+# server sends it.
+download=0
 for f in kuvpac.wasm kuvpac.js; do
-  echo "MEASURE $f gzipped: $(gzip -9c "$site/$f" | wc -c) bytes ($(wc -c <"$site/$f") raw)"
+  size=$(gzip -9c "$site/$f" | wc -c)
+  download=$((download + size))
+  echo "MEASURE $f: $(wc -c <"$site/$f") bytes, gzipped $size"
 done
-echo "MEASURE kuvpac.wasm + kuvpac.js gzipped: $(cat "$site/kuvpac.wasm" "$site/kuvpac.js" | gzip -9c | wc -c) bytes"
+echo "MEASURE the download without the ROM set (wasm + js gzipped): $download bytes"
 finish "$passed" "$failed" "${skipped:-0}"

@@ -38,6 +38,10 @@
   const fullscreenButton = document.getElementById('fullscreen');
   const romFile = document.getElementById('romfile');
   const dropZone = document.getElementById('drop');
+  const keepLog = document.getElementById('keeplog');
+  const showLog = document.getElementById('showlog');
+  const logText = document.getElementById('logtext');
+  const SOUND_SETTING = 'kuvpac.sound';
 
   let program = null; // the started module
   let paused = startPaused;
@@ -186,17 +190,52 @@
     });
     program = module;
     showRomSet('');
+    keepLog.checked = program._kuvpac_log_kept() !== 0;
+    // Sound as the player left it: on, it plays from the first click or key.
+    if (readSetting(SOUND_SETTING) === 'on') setSound(true);
     return api;
   })();
   api.ready.catch((error) => show(`kuvpac could not start: ${error.message}`, true));
 
-  soundButton.addEventListener('click', () => {
-    if (program === null) return;
-    const on = soundButton.getAttribute('aria-pressed') !== 'true';
+  function readSetting(name) {
+    try {
+      return window.localStorage.getItem(name);
+    } catch (error) {
+      return null; // storage may be off for the page
+    }
+  }
+
+  function writeSetting(name, value) {
+    try {
+      window.localStorage.setItem(name, value);
+    } catch (error) {
+      // the setting lasts for this visit only
+    }
+  }
+
+  function setSound(on) {
     program.kuvSetSound(on);
     soundButton.setAttribute('aria-pressed', String(on));
     soundButton.textContent = on ? 'Sound on' : 'Sound off';
+  }
+
+  soundButton.addEventListener('click', () => {
+    if (program === null) return;
+    const on = soundButton.getAttribute('aria-pressed') !== 'true';
+    setSound(on);
+    writeSetting(SOUND_SETTING, on ? 'on' : 'off');
     canvas.focus();
+  });
+
+  keepLog.addEventListener('change', () => {
+    if (program !== null) program._kuvpac_keep_log(keepLog.checked ? 1 : 0);
+  });
+
+  showLog.addEventListener('click', () => {
+    if (program === null) return;
+    const text = program.UTF8ToString(program._kuvpac_log_text());
+    logText.textContent = text || (keepLog.checked ? 'The log is empty: it fills from the next visit on.' : 'No log is kept.');
+    logText.hidden = false;
   });
 
   fullscreenButton.addEventListener('click', () => {

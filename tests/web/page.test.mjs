@@ -215,6 +215,38 @@ describe('save states', () => {
     }
   });
 
+  test('the log, when kept, is in the browser after a reload and tells of the save', async () => {
+    const { page, context } = await openPage(browser, server.url, { query: '?paused' });
+    try {
+      const logText = async () => {
+        await page.click('#showlog');
+        return page.textContent('#logtext');
+      };
+      assert.match(await logText(), /No log is kept/);
+      await page.check('#keeplog');
+      await page.evaluate(() => window.kuvpac.persisted());
+      // The program looks for its log at its first line: from the next start.
+      await page.reload();
+      await page.evaluate(() => window.kuvpac.ready);
+      assert.ok(await page.isChecked('#keeplog'));
+      await page.focus('#canvas');
+      await page.keyboard.press('F5');
+      await page.evaluate(() => window.kuvpac.step(2));
+      await page.evaluate(() => window.kuvpac.persisted());
+      await page.reload();
+      await page.evaluate(() => window.kuvpac.ready);
+      const text = await logText();
+      assert.match(text, /^Start_GameEngineInit\n/);
+      assert.match(text, /Save state saved to 'kuvpac-1\.state'\n/);
+      // Two starts: the one that saved, and this one.
+      assert.equal(text.match(/^End_GameEngineInit$/gm)?.length, 2);
+      await page.uncheck('#keeplog');
+      assert.match(await logText(), /No log is kept/);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a state saved by the desktop program loads on the page, and the page saves the same file', async () => {
     const { page, context } = await openPage(browser, server.url, { query: '?paused' });
     try {
