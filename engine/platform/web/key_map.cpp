@@ -41,11 +41,13 @@ constexpr CodeKey kNamedKeys[] = {
     {"NumpadEnter", Key::KeypadEnter},
 };
 
-// The number after prefix when code is prefix and digits alone, else -1:
-// "Digit7" after "Digit" is 7, "F11" after "F" is 11.
+// The number after prefix when code is prefix and a number alone, written
+// as the DOM writes it (no leading zero), else -1: "Digit7" after "Digit" is
+// 7, "F11" after "F" is 11, "F05" is no code.
 int32_t numberAfter(const char* code, const char* prefix) {
     const size_t length = std::strlen(prefix);
     if (std::strncmp(code, prefix, length) != 0 || code[length] == '\0') return -1;
+    if (code[length] == '0' && code[length + 1] != '\0') return -1;
     int32_t number = 0;
     for (const char* at = code + length; *at != '\0'; ++at) {
         if (*at < '0' || *at > '9' || number > 99) return -1;
