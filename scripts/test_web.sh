@@ -34,7 +34,12 @@ skip() {
 # with node on some machines and as its own package on others.
 "$top/scripts/deps.sh" emscripten node-acorn || skip "emscripten cannot be installed"
 command -v npm >/dev/null || "$top/scripts/deps.sh" npm || skip "npm cannot be installed"
-command -v chromium >/dev/null || "$top/scripts/deps.sh" chromium || skip "Chromium cannot be installed"
+# KUV_CHROMIUM names another browser executable (the stage's own check of
+# what happens where the browser cannot start uses it).
+if [ -z "${KUV_CHROMIUM:-}" ]; then
+  command -v chromium >/dev/null || "$top/scripts/deps.sh" chromium || skip "Chromium cannot be installed"
+  KUV_CHROMIUM=$(command -v chromium)
+fi
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 probe=$(mktemp -d)
 printf 'int main() { return 0; }\n' >"$probe/probe.c"
@@ -79,7 +84,7 @@ site=$(mktemp -d)
 trap 'rm -rf "$site"' EXIT
 (cd "$site" && cmake -E tar xf "$build/kuvpac-web.zip")
 export KUV_WEB_SITE=$site
-export KUV_CHROMIUM=$(command -v chromium)
+export KUV_CHROMIUM
 export KUV_HEADLESS=$native/bin/kuvpac-headless
 export KUV_NATIVE_ROMS=$native/demo
 export KUV_PLAYWRIGHT=$driver

@@ -109,6 +109,11 @@ describe('the page', () => {
       });
       assertSamePicture(canvas, shown, 'the canvas');
       assert.equal(await page.textContent('#message'), '');
+      // Paused, no frame runs; resumed, the paced loop goes on.
+      await page.waitForTimeout(200);
+      assert.equal(await page.evaluate(() => window.kuvpac.frameCount()), frames);
+      await page.evaluate(() => window.kuvpac.resume());
+      await page.waitForFunction((n) => window.kuvpac.frameCount() > n + 5, frames, { timeout: 5000 });
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
