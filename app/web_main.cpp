@@ -30,19 +30,24 @@ constexpr const char* kScratchState = "/tmp/kuvpac-page.state";
 // line looks for it, so a change takes effect from the next visit.
 constexpr const char* kLog = "log.kuvlog";
 
-// The emulator with the page's own needs: the files its player's keys
-// change are written through to the browser's storage.
+// The player's keys that write files: pause, the slot digits, F5 and F9
+// each write a log line, and F5 the slot's state.
+bool writesFiles(platform::Key key) {
+    using platform::Key;
+    return key == Key::P || key == Key::F5 || key == Key::F9 ||
+           (key >= Key::Digit1 && key <= Key::Digit9) ||
+           (key >= Key::Keypad1 && key <= Key::Keypad9);
+}
+
+// The emulator with the page's own needs: what its player's keys write goes
+// through to the browser's storage at once, so a reload finds it.
 class PageGameEngine : public GameEngine {
   public:
     using GameEngine::GameEngine;
 
     void keyEvent(platform::Key key, bool down) override {
         GameEngine::keyEvent(key, down);
-        // Pause, the slot digits, F5 and F9 write the log, F5 a state.
-        if (down && key != platform::Key::Left && key != platform::Key::Right &&
-            key != platform::Key::Up && key != platform::Key::Down && key != platform::Key::Space &&
-            key != platform::Key::Escape)
-            platform::web::persistFiles();
+        if (down && writesFiles(key)) platform::web::persistFiles();
     }
 };
 

@@ -214,7 +214,7 @@
   }
 
   function setSound(on) {
-    program.kuvSetSound(on);
+    if (program.kuvSetSound) program.kuvSetSound(on);
     soundButton.setAttribute('aria-pressed', String(on));
     soundButton.textContent = on ? 'Sound on' : 'Sound off';
   }
