@@ -1,12 +1,14 @@
 // The page's speed figures, printed as MEASURE lines (measured, not
 // asserted): the unpaced step(6000) rate against the native runner's --bench
-// on the same inputs, and the paced page's frame rate and main-thread share
-// of one core over 10 s.
+// on the same inputs, each the best of three runs (the machine is shared:
+// the best run is the one least disturbed), and the paced page's frame rate
+// and main-thread share of one core over 10 s.
 import { execFileSync } from 'node:child_process';
 
 import { launchBrowser, openPage, serveDirectory, siteDirectory } from './harness.mjs';
 
 const FRAMES = 6000;
+const RUNS = 3;
 // A coin and the start, so that the game plays rather than attracts.
 const PRESSES = [
   [30, 'space', 4],
@@ -22,28 +24,39 @@ function nativeRate() {
   return fps;
 }
 
-async function steppedRate(browser, url) {
+// On one page, so that the browser's optimising compiler has the program
+// ready after the first run as it would for a player: each run restarts the
+// board from power-on with the bundled set (loadRomSet) and plays the same
+// inputs as the runner.
+async function steppedRates(browser, url) {
   const { page, context } = await openPage(browser, url, { query: '?paused' });
   try {
-    return await page.evaluate(
-      ([frames, presses]) => {
-        const k = window.kuvpac;
-        let frame = 0;
-        for (const [at, key, count] of presses) {
-          k.step(at - 1 - frame);
-          k.key(key, true);
-          k.step(count);
-          k.key(key, false);
-          frame = at - 1 + count;
-        }
-        const rest = frames - frame;
-        const started = performance.now();
-        k.step(rest);
-        const seconds = (performance.now() - started) / 1000;
-        return rest / seconds;
-      },
-      [FRAMES, PRESSES],
-    );
+    const rates = [];
+    for (let run = 0; run < RUNS; run += 1) {
+      rates.push(
+        await page.evaluate(
+          async ([frames, presses]) => {
+            const k = window.kuvpac;
+            k.loadRomSet(new Uint8Array(await (await fetch('PUCKMAN.PAC')).arrayBuffer()));
+            let frame = 0;
+            for (const [at, key, count] of presses) {
+              k.step(at - 1 - frame);
+              k.key(key, true);
+              k.step(count);
+              k.key(key, false);
+              frame = at - 1 + count;
+            }
+            const rest = frames - frame;
+            const started = performance.now();
+            k.step(rest);
+            const seconds = (performance.now() - started) / 1000;
+            return rest / seconds;
+          },
+          [FRAMES, PRESSES],
+        ),
+      );
+    }
+    return Math.max(...rates);
   } finally {
     await context.close();
   }
@@ -73,10 +86,11 @@ async function pacedRun(browser, url) {
 const server = await serveDirectory(siteDirectory());
 const browser = await launchBrowser();
 try {
-  const native = nativeRate();
-  const stepped = await steppedRate(browser, server.url);
+  let native = 0;
+  for (let run = 0; run < RUNS; run += 1) native = Math.max(native, nativeRate());
+  const stepped = await steppedRates(browser, server.url);
   console.log(
-    `MEASURE step(${FRAMES}) in headless Chromium: ${stepped.toFixed(0)} fps; kuvpac-headless --bench: ` +
+    `MEASURE step(${FRAMES}) in headless Chromium, best of ${RUNS}: ${stepped.toFixed(0)} fps; kuvpac-headless --bench: ` +
       `${native.toFixed(0)} fps (${((100 * stepped) / native).toFixed(0)}% of native)`,
   );
   const paced = await pacedRun(browser, server.url);
