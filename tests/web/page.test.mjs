@@ -150,33 +150,47 @@ describe('the page', () => {
     }
   });
 
-  test('a game controller plays: A inserts a coin, Start starts, the d-pad steers', async () => {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
-    // A standard-mapping pad the page can poll: buttons 0 (A), 9 (Start)
-    // and 12-15 (the d-pad) as the Gamepad API numbers them.
-    await context.addInitScript(() => {
-      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-      const pad = {
-        id: 'kuvpac test pad', index: 0, connected: true, mapping: 'standard',
-        timestamp: 0, axes: [0, 0, 0, 0], buttons,
+  // A standard-mapping pad the page can poll: buttons 0 (A), 9 (Start) and
+  // 12-15 (the d-pad), axes 0 and 1 the left stick, as the Gamepad API
+  // numbers them.
+  const STEERING = {
+    'the d-pad': (pad, down) => pad.button(12, down),
+    'the left stick': (pad, down) => pad.axis(1, down ? -1 : 0),
+  };
+  for (const [way, steer] of Object.entries(STEERING)) {
+    test(`a game controller plays: A inserts a coin, Start starts, ${way} steers`, async () => {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+      await context.addInitScript(() => {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        const pad = {
+          id: 'kuvpac test pad', index: 0, connected: true, mapping: 'standard',
+          timestamp: 0, axes: [0, 0, 0, 0], buttons,
+        };
+        navigator.getGamepads = () => [pad, null, null, null];
+        window.kuvTestPad = {
+          button(n, down) {
+            buttons[n] = { pressed: down, touched: down, value: down ? 1 : 0 };
+            pad.timestamp += 1;
+          },
+          axis(n, value) {
+            pad.axes[n] = value;
+            pad.timestamp += 1;
+          },
+        };
+      });
+      const { page } = await openPage(browser, server.url, { query: '?paused', context });
+      const press = {
+        space: (down) => `window.kuvTestPad.button(0, ${down})`,
+        escape: (down) => `window.kuvTestPad.button(9, ${down})`,
+        up: (down) => `(${steer.toString()})(window.kuvTestPad, ${down})`,
       };
-      navigator.getGamepads = () => [pad, null, null, null];
-      window.kuvTestPad = (button, down) => {
-        buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
-        pad.timestamp += 1;
-      };
+      try {
+        await playSession(page, (key, down) => page.evaluate(press[key](down)));
+      } finally {
+        await context.close();
+      }
     });
-    const { page } = await openPage(browser, server.url, { query: '?paused', context });
-    const padButtons = { space: 0, escape: 9, up: 12 };
-    try {
-      await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
-      await playSession(page, (key, down) =>
-        page.evaluate(([b, d]) => window.kuvTestPad(b, d), [padButtons[key], down]),
-      );
-    } finally {
-      await context.close();
-    }
-  });
+  }
 });
 
 describe('save states', () => {
