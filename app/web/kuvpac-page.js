@@ -238,9 +238,11 @@
     logText.hidden = false;
   });
 
+  // The button is F11: the game keeps one idea of whether it is in full
+  // screen, whichever of the two the player used.
   fullscreenButton.addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else screen.requestFullscreen().catch(() => {});
+    if (program === null) return;
+    for (const down of [1, 0]) program.ccall('kuvpac_key', null, ['string', 'number'], ['F11', down]);
     canvas.focus();
   });
 

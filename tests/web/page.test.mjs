@@ -352,6 +352,45 @@ describe('the picture on the screen', () => {
   }
 });
 
+describe('full screen', () => {
+  test('the button and F11 put the game in full screen and take it out, at a whole scale', async () => {
+    const { page, context } = await openPage(browser, server.url, { query: '?paused', viewport: { width: 1000, height: 700 } });
+    const state = () =>
+      page.evaluate(() => ({
+        element: document.fullscreenElement ? document.fullscreenElement.id : null,
+        width: document.getElementById('canvas').getBoundingClientRect().width,
+        height: document.getElementById('canvas').getBoundingClientRect().height,
+      }));
+    const f11 = async () => {
+      await page.keyboard.press('F11');
+      // The key down and up, one pass each; the page then shows it.
+      await page.evaluate(() => window.kuvpac.step(2));
+      await page.waitForTimeout(300);
+    };
+    try {
+      await page.focus('#canvas');
+      await f11();
+      let now = await state();
+      assert.equal(now.element, 'screen', 'F11 goes full screen');
+      // The whole window is the screen now: 700 pixels hold the picture twice.
+      assert.deepEqual([now.width, now.height], [FRAME_WIDTH * 2, FRAME_HEIGHT * 2]);
+      await f11();
+      assert.equal((await state()).element, null, 'F11 again leaves it');
+      // The button is F11's twin: F11 takes the game out of it again.
+      await page.click('#fullscreen');
+      await page.evaluate(() => window.kuvpac.step(2));
+      await page.waitForTimeout(300);
+      now = await state();
+      assert.equal(now.element, 'screen', 'the button goes full screen');
+      assert.equal(now.width % FRAME_WIDTH, 0);
+      await f11();
+      assert.equal((await state()).element, null, 'F11 after the button leaves it');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('sound', () => {
   test('after a click with sound on, the audio context runs: silent before the coin, the game heard after the start', async () => {
     const { page, context, errors } = await openPage(browser, server.url);

@@ -80,9 +80,10 @@ void fitCanvas() {
     kuv_web_set_canvas_size(picture.width * scale, picture.height * scale);
 }
 
+// The canvas keeps its pixels however it is shown (only a change of its own
+// size would clear them), so a new size or full screen asks for no Expose.
 void screenChanged() {
     fitCanvas();
-    if (state().window != nullptr) state().events.post({.kind = EventKind::Expose});
 }
 
 uint8_t modifiersOf(const EmscriptenKeyboardEvent& event) {
