@@ -16,13 +16,6 @@ if(NOT kuv_em_config EQUAL 0 OR NOT EXISTS "${KUV_EMSCRIPTEN_ROOT}/cmake/Modules
 endif()
 include("${KUV_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 
-# WebAssembly's 128-bit vectors: the picture's conversions (RGB565 to the
-# seam's 32-bit words, those to the canvas's RGBA) vectorise, which more
-# than doubles the unpaced frame rate. Every browser of the last years runs
-# them.
-set(CMAKE_C_FLAGS_INIT "-msimd128")
-set(CMAKE_CXX_FLAGS_INIT "-msimd128")
-
 # The sysroot holds zlib and minizip, built from Debian's sources.
 set(KUV_WEB_SYSROOT "" CACHE PATH "Target libraries built by scripts/web_sysroot.sh")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KUV_WEB_SYSROOT)
