@@ -361,10 +361,15 @@ TEST(Win32Timer, TheProcessRunsTheTimerAtOneMillisecond) {
     TIMECAPS caps{};
     ASSERT_EQ(timeGetDevCaps(&caps, sizeof caps), TIMERR_NOERROR);
     EXPECT_LE(caps.wPeriodMin, 1u);
-    // Whole milliseconds of the multimedia timer, which never runs
-    // backwards across a sleep.
+    // The multimedia timer's milliseconds times 1000, wrapping as a 32-bit
+    // count; it never runs backwards across a sleep.
+    const DWORD first = timeGetTime();
     const uint32_t before = platform::timeMicros();
-    EXPECT_EQ(before % 1000, 0u);
+    const DWORD last = timeGetTime();
+    bool fromTheTimer = false;
+    for (DWORD ms = first; ms != last + 1; ++ms)
+        fromTheTimer = fromTheTimer || before == static_cast<uint32_t>(ms * 1000u);
+    EXPECT_TRUE(fromTheTimer) << before << " between " << first << " and " << last << " ms";
     platform::sleepMicros(2500);
     EXPECT_GE(platform::timeMicros() - before, 1000u);
 }
