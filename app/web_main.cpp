@@ -89,6 +89,8 @@ class PageProgram {
         const GameOptions options = pageOptions();
         const bool begun = loop.begin(
             [&options](const EngineParams& params) { return new PageGameEngine(params, options); });
+        // The main loop holds the emulator it made; the process-wide
+        // pointer is the way to it.
         game = begun ? static_cast<PageGameEngine*>(gApplication) : nullptr;
         romFault.clear();
         if (game != nullptr && game->lastRomFault().fault != GameEngine::RomFault::None)
@@ -115,12 +117,14 @@ class PageProgram {
             refusal = "the ROM set could not be written to the page's files";
             return false;
         }
+        // The trial has the emulator's own picture but no window to show it
+        // in, and no sound.
         GameOptions trial = pageOptions();
         trial.requireRomSet = true;
         trial.sound = false;
         platform::Window noWindow = nullptr;
-        int32_t width = 0;
-        int32_t height = 0;
+        int32_t width = GameEngine::kFrameWidth;
+        int32_t height = GameEngine::kFrameHeight;
         const EngineParams params{noWindow, width, height};
         std::string fault;
         {
@@ -223,16 +227,16 @@ EMSCRIPTEN_KEEPALIVE uint32_t kuvpac_frame_count() {
 
 // The picture as RGBA bytes (240 x 320), black before the first frame.
 EMSCRIPTEN_KEEPALIVE const uint8_t* kuvpac_pixels() {
+    constexpr size_t kBytes = size_t{GameEngine::kFrameWidth} * GameEngine::kFrameHeight * 4;
+    static const std::array<uint8_t, kBytes> black = [] {
+        std::array<uint8_t, kBytes> opaque{};
+        for (size_t i = 3; i < opaque.size(); i += 4)
+            opaque[i] = 0xFF;
+        return opaque;
+    }();
     int32_t width = 0;
     int32_t height = 0;
     const uint8_t* picture = platform::web::pictureRgba(width, height);
-    static const std::array<uint8_t, GameEngine::kFrameWidth* GameEngine::kFrameHeight* 4> black =
-        [] {
-            std::array<uint8_t, GameEngine::kFrameWidth * GameEngine::kFrameHeight * 4> b{};
-            for (size_t i = 3; i < b.size(); i += 4)
-                b[i] = 0xFF;
-            return b;
-        }();
     return picture != nullptr ? picture : black.data();
 }
 
@@ -273,8 +277,12 @@ EMSCRIPTEN_KEEPALIVE int kuvpac_log_kept() {
 }
 
 EMSCRIPTEN_KEEPALIVE void kuvpac_keep_log(int keep) {
-    if (keep != 0 && kuvpac_log_kept() == 0) writeWhole(kLog, nullptr, 0);
-    if (keep == 0) std::remove(kLog);
+    if (keep != 0) {
+        // Made if missing, left as it is if there.
+        if (std::FILE* file = std::fopen(kLog, "ab"); file != nullptr) std::fclose(file);
+    } else {
+        std::remove(kLog);
+    }
     platform::web::persistFiles();
 }
 
