@@ -2,8 +2,9 @@
 # Builds everything and runs every test: once optimised (with the full Z80
 # exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the Debian package made from the optimised build (scripts/test_package.sh),
-# the Windows programs under wine (scripts/test_windows.sh), then bounded
-# fuzzing runs of every fuzz target.
+# the Windows programs under wine (scripts/test_windows.sh), the page in
+# headless Chromium (scripts/test_web.sh), then bounded fuzzing runs of every
+# fuzz target.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -31,6 +32,22 @@ run_ctest() {
   [ "$rc" -eq 0 ] || status=1
 }
 
+# Adds the counts of a stage's last line, "NAME: N passed, N failed, N
+# skipped"; a stage that printed none has failed.
+add_stage_counts() {
+  local name=$1 log=$2 line p f s
+  line=$(grep -E "^$name: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped\$" "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    read -r p f s < <(sed -E "s/^$name: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped\$/\\1 \\2 \\3/" <<<"$line")
+    passed=$((passed + p))
+    failed=$((failed + f))
+    skipped=$((skipped + s))
+  else
+    failed=$((failed + 1))
+    status=1
+  fi
+}
+
 build() {
   local dir=$1; shift
   cmake -S "$top" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
@@ -46,35 +63,29 @@ else
   status=1
 fi
 
-# Runs a stage script whose last line is "NAME: N passed, N failed, N
-# skipped" and adds those counts; a stage without that line counts as one
-# failure.
-run_stage() {
-  local name=$1 log line p f s
-  shift
-  log=$(mktemp)
-  "$@" 2>&1 | tee "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  line=$(grep -E "^$name: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped\$" "$log" | tail -n 1)
-  if [ -n "$line" ]; then
-    read -r p f s < <(sed -E 's/^[a-z]+: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
-    passed=$((passed + p))
-    failed=$((failed + f))
-    skipped=$((skipped + s))
-  else
-    failed=$((failed + 1))
-    status=1
-  fi
-  rm -f "$log"
-}
-
 echo "== the Debian package"
 # Made from the optimised build, unpacked and played.
-run_stage package "$top/scripts/test_package.sh" "$top/build"
+package_log=$(mktemp)
+"$top/scripts/test_package.sh" "$top/build" 2>&1 | tee "$package_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+add_stage_counts package "$package_log"
+rm -f "$package_log"
 
 echo "== the Windows programs under wine"
-# Compared with the optimised native build.
-run_stage windows "$top/scripts/test_windows.sh" "$top/build"
+# Compared with the optimised native build; its last line carries the counts.
+windows_log=$(mktemp)
+"$top/scripts/test_windows.sh" "$top/build" 2>&1 | tee "$windows_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+add_stage_counts windows "$windows_log"
+rm -f "$windows_log"
+
+echo "== the page in headless Chromium"
+# Compared with the optimised native build's headless runner.
+web_log=$(mktemp)
+"$top/scripts/test_web.sh" "$top/build" 2>&1 | tee "$web_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+add_stage_counts web "$web_log"
+rm -f "$web_log"
 
 echo "== fuzzing"
 # Bounded libFuzzer runs of every target from its committed seeds, side by
