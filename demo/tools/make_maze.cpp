@@ -79,7 +79,7 @@ class Maze {
     // Steps from every cell to the home cell through open cells and the
     // door, -1 where home cannot be reached.
     std::vector<int32_t> distancesFrom(int32_t homeRow, int32_t homeColumn) const {
-        std::vector<int32_t> distance(kRows * kColumns, -1);
+        std::vector<int32_t> distance(static_cast<size_t>(kRows) * kColumns, -1);
         std::deque<Step> queue{{homeRow, homeColumn}};
         distance[index(homeRow, homeColumn)] = 0;
         while (!queue.empty()) {
@@ -100,7 +100,7 @@ class Maze {
     }
 
     static size_t index(int32_t row, int32_t column) {
-        return static_cast<size_t>(row * kColumns + column);
+        return static_cast<size_t>(row) * kColumns + static_cast<size_t>(column);
     }
 
   private:
@@ -109,7 +109,7 @@ class Maze {
 
 // Video RAM order: columns from the right, 32 cells each, top to bottom.
 size_t videoOffset(int32_t row, int32_t column) {
-    return static_cast<size_t>((kColumns - 1 - column) * 32 + row);
+    return static_cast<size_t>(kColumns - 1 - column) * 32 + static_cast<size_t>(row);
 }
 
 } // namespace

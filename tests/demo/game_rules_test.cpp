@@ -33,6 +33,11 @@ std::ostream& operator<<(std::ostream& os, const Cell& c) {
     return os << "(" << c.row << ", " << c.column << ")";
 }
 
+// Where a cell's entry lies in a table of the 28 x 36 screen.
+size_t cellIndex(Cell c) {
+    return static_cast<size_t>(c.row) * 28 + static_cast<size_t>(c.column);
+}
+
 // The game's directions: 0 up, 1 left, 2 right, 3 down.
 constexpr int32_t kStepRow[4] = {-1, 0, 0, 1};
 constexpr int32_t kStepColumn[4] = {0, -1, 1, 0};
@@ -129,16 +134,16 @@ class GameRules : public testing::Test, protected BundledPlayer {
     std::vector<int32_t> distancesTo(Cell to, bool doorOpen) const {
         std::vector<int32_t> distance(36 * 28, -1);
         std::deque<Cell> queue{to};
-        distance[static_cast<size_t>(to.row * 28 + to.column)] = 0;
+        distance[cellIndex(to)] = 0;
         while (!queue.empty()) {
             const Cell c = queue.front();
             queue.pop_front();
             for (int32_t d = 0; d < 4; ++d) {
                 const Cell n{c.row + kStepRow[d], c.column + kStepColumn[d]};
                 if (n.row < 2 || n.row > 33 || n.column < 0 || n.column > 27) continue;
-                size_t at = static_cast<size_t>(n.row * 28 + n.column);
+                const size_t at = cellIndex(n);
                 if (distance[at] >= 0 || blocks(tileAt(n.row, n.column), doorOpen)) continue;
-                distance[at] = distance[static_cast<size_t>(c.row * 28 + c.column)] + 1;
+                distance[at] = distance[cellIndex(c)] + 1;
                 queue.push_back(n);
             }
         }
@@ -271,7 +276,7 @@ TEST_F(GameRules, TurnedBugsSlowDownAndFlee) {
     }
     const int32_t speed = static_cast<int32_t>(levelField(0, "LV_TURNED"));
     for (int32_t n = 1; n <= 4; ++n)
-        EXPECT_NEAR(travelled[static_cast<size_t>(n - 1)], speed * 64 / 16, 1) << "bug " << n;
+        EXPECT_NEAR(travelled[static_cast<size_t>(n - 1)], speed * 4, 1) << "bug " << n;
     EXPECT_LT(speed, static_cast<int32_t>(levelField(0, "LV_BUG")));
     EXPECT_GT(turnsChecked, 2);
 }
@@ -354,7 +359,7 @@ TEST_F(GameRules, ACaughtBugsShellRunsHomeTheShortestWayAndComesOutAgain) {
         ASSERT_EQ(actor(1).mode, num("MODE_HOME"));
         const std::vector<int32_t> toHome = distancesTo(home(), true);
         const ActorState caught = actor(1);
-        const int32_t cells = toHome[static_cast<size_t>(caught.row() * 28 + caught.column())];
+        const int32_t cells = toHome[cellIndex(cellOf(caught))];
         ASSERT_GT(cells, 0);
         ASSERT_TRUE(runUntil([&] { return ram("freeze") == 0; }, 100));
 
@@ -369,7 +374,7 @@ TEST_F(GameRules, ACaughtBugsShellRunsHomeTheShortestWayAndComesOutAgain) {
             const ActorState now = actor(1);
             if (now.mode == num("MODE_HOME")) {
                 EXPECT_EQ(stepBetween(was, now), 2) << "frame " << frames;
-                const int32_t d = toHome[static_cast<size_t>(now.row() * 28 + now.column())];
+                const int32_t d = toHome[cellIndex(cellOf(now))];
                 EXPECT_TRUE(d == last || d == last - 1)
                     << "frame " << frames << " at " << cellOf(now);
                 last = d;
