@@ -2,8 +2,9 @@
 // interrupt takes, from the board handing it over to the HALT of the idle
 // loop, measured frame by frame through a game of every event (the title
 // drawn after a game, a start, catches, the bonus item, the extra life, a
-// cleared maze) and a short game to its end. The board gives a frame 51200
-// T-states; the goal is for the worst frame to stay well inside them.
+// cleared maze), a short game to its end and a game steered round and round
+// until it is over. The board gives a frame 51200 T-states; the goal is for
+// the worst frame to stay well inside them.
 //
 // The handler is stepped to its HALT before each frame runs; the frame then
 // finds the CPU halted and goes on as ever, so the game plays exactly as it
@@ -74,6 +75,17 @@ void BM_GameInterrupt(benchmark::State& state) {
             state.SkipWithError("the short game did not end");
             return;
         }
+        // And a game of three lives steered round and round: a new arrow
+        // every 50 frames until the game is over.
+        player.machine.setDipSwitches(0xC9);
+        player.tap(key::kSpace);
+        player.tap(key::kEscape);
+        const int32_t arrows[] = {key::kUp, key::kLeft, key::kDown, key::kRight};
+        for (int32_t turn = 0; turn < 400 && !player.inState("STATE_ATTRACT"); ++turn) {
+            player.steer(arrows[turn % 4]);
+            player.run(50);
+        }
+        player.steer(-1);
     }
     state.counters["worst T-states"] = worst.tstates;
     state.counters["worst share of a frame %"] = 100.0 * worst.tstates / kFrameTStates;

@@ -124,8 +124,12 @@ _bug:
         ld a,SND_TURNED
         jp sound_stop
 
-; Every bug of its speed, a pixel at a time.
+; Every bug of its speed, a pixel at a time. KUV has moved already this
+; frame: its cell is the same for every bug's turn.
 move_bugs:
+        ld ix,actors
+        call actor_cell
+        ld (kuv_cell),bc
         ld ix,actors + ACTOR_SIZE
         ld b,CHASERS
 _bug:
@@ -188,7 +192,9 @@ bug_step:
         jr z,_leave
         cp MODE_NEST
         ret z
+        push hl
         call bug_target
+        pop hl
         ld a,TILE_DOOR
         jr _choose
 _leave:
@@ -225,11 +231,10 @@ _route:
         ld a,(hl)
         ld (ix+A_DIR),a
         jp actor_move
-_choose:
+_choose:                        ; B, C, HL: the bug's cell; D, E: its target
         ld (wall_limit),a
         ld (ix+A_TARGET_ROW),d
         ld (ix+A_TARGET_COL),e
-        call actor_cell
         ld (cell_ptr),hl
         ld a,0xFF
         ld (best_dist),a
@@ -300,14 +305,7 @@ _next:
 ; IX = a bug out in the maze -> D = row, E = column of the cell it heads
 ; for. A turned bug's target is KUV, whom it flees.
 bug_target:
-        push bc
-        push ix
-        ld ix,actors
-        call actor_cell
-        pop ix
-        ld d,b                  ; KUV's cell
-        ld e,c
-        pop bc
+        ld de,(kuv_cell)        ; KUV's cell
         ld a,(ix+A_TURNED)
         or a
         ret nz

@@ -43,6 +43,7 @@ points_tmp      equ 0x4C33      ; 3 bytes: points to add, BCD
 anim            equ 0x4C36      ; the step of the walking pictures this frame
 bcd_bytes       equ 0x4C37      ; number printing: the bytes of the number
 prompt_shown    equ 0x4C38      ; 2 bytes: the attract prompt on the screen, 0 when none
+kuv_cell        equ 0x4C3A      ; 2 bytes: KUV's cell this frame, column then row (as BC)
 
 shadow          equ 0x4C40      ; 8 sprites x (x, y, code << 2 | flip, colour), sent each blank
 SHADOW_SIZE     equ 4

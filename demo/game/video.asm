@@ -151,11 +151,17 @@ _nonzero:
 draw_scores:
         ld hl,score_texts
         call print_list
-        ; fall through to the numbers
+        call draw_score_digits
+        jr draw_high_score
 
-; The score and the high score. A score beyond the high score becomes it
-; at once, so the best score shows while it is being made.
+; The score, after points were added. A score beyond the high score becomes
+; it at once, so the best score shows while it is being made; the high
+; score is printed again only then.
 draw_score_digits:
+        ld iy,score
+        ld b,1
+        ld c,1
+        call print_six
         ld hl,score
         ld de,hiscore
         ld b,3
@@ -163,25 +169,22 @@ _compare:
         ld a,(de)
         cp (hl)
         jr c,_better
-        jr nz,_print
+        ret nz
         inc hl
         inc de
         djnz _compare
-        jr _print
+        ret
 _better:
         ld hl,score
         ld de,hiscore
         ld bc,3
         ldir
-_print:
-        ld iy,score
-        ld b,1
-        ld c,1
-        call _six
+draw_high_score:
         ld iy,hiscore
         ld b,1
         ld c,11
-_six:
+; The six digits of the score at IY: B = row, C = column.
+print_six:
         ld a,3
         ld (bcd_bytes),a
         ld a,COLOUR_TEXT
