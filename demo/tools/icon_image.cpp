@@ -61,10 +61,9 @@ std::array<uint32_t, 4> setColours(const PaletteImages& proms, size_t set) {
 }
 
 std::optional<size_t> findSet(const PaletteImages& proms, const std::string& name) {
-    for (size_t set = 0; set < proms.setNames.size(); ++set) {
-        if (!name.empty() && proms.setNames[set] == name) return set;
-    }
-    return std::nullopt;
+    const auto found = proms.sets.find(name);
+    if (found == proms.sets.end()) return std::nullopt;
+    return found->second;
 }
 
 const ArtPicture* findPicture(const std::vector<ArtPicture>& pictures, const std::string& name) {
