@@ -1,7 +1,5 @@
 #include "demo/tools/icon_image.h"
 
-#include "machine/graphics.h"
-
 bool enlargeIcon(const std::vector<uint32_t>& pixels, int32_t size, IconImage& icon,
                  std::string& error) {
     size_t side = 0;
@@ -31,44 +29,4 @@ bool enlargeIcon(const std::vector<uint32_t>& pixels, int32_t size, IconImage& i
         }
     }
     return true;
-}
-
-std::vector<uint32_t> artPixels(const ArtPicture& picture, const std::array<uint32_t, 4>& colours) {
-    std::vector<uint32_t> pixels;
-    pixels.reserve(picture.pixels.size());
-    for (const uint8_t value : picture.pixels) {
-        if (value == 0) {
-            pixels.push_back(0); // transparent
-            continue;
-        }
-        const uint32_t rgb = colours[value & 3];
-        const uint32_t red = rgb & 0xFF;
-        const uint32_t green = (rgb >> 8) & 0xFF;
-        const uint32_t blue = (rgb >> 16) & 0xFF;
-        pixels.push_back(red << 24 | green << 16 | blue << 8 | 0xFF);
-    }
-    return pixels;
-}
-
-std::array<uint32_t, 4> setColours(const PaletteImages& proms, size_t set) {
-    std::array<uint32_t, 4> colours{};
-    for (size_t value = 0; value < colours.size(); ++value) {
-        // A colour-lookup entry picks one of the first 16 palette entries.
-        const uint8_t entry = proms.colorProm[set * 4 + value] & 0x0F;
-        colours[value] = decodeColor(proms.paletteProm[entry]);
-    }
-    return colours;
-}
-
-std::optional<size_t> findSet(const PaletteImages& proms, const std::string& name) {
-    const auto found = proms.sets.find(name);
-    if (found == proms.sets.end()) return std::nullopt;
-    return found->second;
-}
-
-const ArtPicture* findPicture(const std::vector<ArtPicture>& pictures, const std::string& name) {
-    for (const ArtPicture& picture : pictures) {
-        if (picture.name == name) return &picture;
-    }
-    return nullptr;
 }

@@ -1,8 +1,7 @@
-// Draws the desktop icon from a picture of the bundled game's text art:
-//   make_icon <art file> <picture name> <palette file> <colour set name>
-//             <output prefix> <size>...
+// Draws the desktop icon from the bundled game's emblem:
+//   make_icon <emblem file> <palette file> <output prefix> <size>...
 // writes "<output prefix><size>.png" for every size, an RGBA PNG of the
-// picture enlarged by a whole factor, value 0 transparent.
+// emblem enlarged by a whole factor, clear where the emblem is clear.
 #include "demo/tools/art_file.h"
 #include "demo/tools/icon_image.h"
 
@@ -34,30 +33,20 @@ bool writePng(const std::string& path, const IconImage& icon) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 7) {
-        return fail("usage: make_icon <art file> <picture name> <palette file> <colour set name> "
-                    "<output prefix> <size>...");
+    if (argc < 5) {
+        return fail("usage: make_icon <emblem file> <palette file> <output prefix> <size>...");
     }
-    const std::string artPath = argv[1];
-    const std::string pictureName = argv[2];
-    const std::string palettePath = argv[3];
-    const std::string setName = argv[4];
-    const std::string prefix = argv[5];
+    const std::string emblemPath = argv[1];
+    const std::string prefix = argv[3];
     std::string error;
 
-    std::vector<ArtPicture> pictures;
-    if (!readArtFile(artPath, pictures, error)) return fail(error);
-    const ArtPicture* picture = findPicture(pictures, pictureName);
-    if (picture == nullptr) return fail(artPath + ": no picture \"" + pictureName + "\"");
+    PaletteImages palette;
+    if (!readPaletteFile(argv[2], palette, error)) return fail(error);
+    ArtEmblem emblem;
+    if (!readEmblemFile(emblemPath, palette, emblem, error)) return fail(error);
 
-    PaletteImages proms;
-    if (!readPaletteFile(palettePath, proms, error)) return fail(error);
-    const std::optional<size_t> set = findSet(proms, setName);
-    if (!set) return fail(palettePath + ": no colour set \"" + setName + "\"");
-    const std::vector<uint32_t> pixels = artPixels(*picture, setColours(proms, *set));
-
-    const std::string about = "\"" + pictureName + "\": ";
-    for (int i = 6; i < argc; ++i) {
+    const std::string about = emblemPath + ": ";
+    for (int i = 4; i < argc; ++i) {
         const std::string text = argv[i];
         int32_t size = 0;
         const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), size);
@@ -65,7 +54,7 @@ int main(int argc, char** argv) {
             return fail("\"" + text + "\" is no icon size");
         }
         IconImage icon;
-        if (!enlargeIcon(pixels, size, icon, error)) return fail(about + error);
+        if (!enlargeIcon(emblem.pixels, size, icon, error)) return fail(about + error);
         const std::string path = prefix + text + ".png";
         if (!writePng(path, icon)) return fail("cannot write " + path);
     }

@@ -1,14 +1,11 @@
-// The desktop icon drawn from a picture of the text art: whole-factor
-// blocks, the colour set's colours as the board shows them, value 0
-// transparent, and the faults the tool must refuse.
+// The desktop icon: the emblem enlarged in whole-factor blocks, the faults
+// the tool must refuse, and the icons the build drew.
+#include "demo/tools/art_file.h"
 #include "demo/tools/icon_image.h"
-#include "machine/graphics.h"
-#include "testing/temp_directory.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <png.h>
 
 namespace {
 
@@ -68,54 +65,31 @@ TEST(IconImage, RefusesSizesThatAreNoWholeMultipleAndPicturesThatAreNotSquare) {
     }
 }
 
-TEST(IconImage, ShowsTheArtInItsColourSetWithValue0Clear) {
-    ArtPicture picture;
-    picture.sprite = true;
-    picture.pixels = {0, 1, 2, 3};
-    // The board's colours: red in the low byte.
-    const std::array<uint32_t, 4> colours = {0x000000, 0x97FF21, 0x0000DE, 0xDEDEDE};
-    const std::vector<uint32_t> pixels = artPixels(picture, colours);
-    const std::vector<uint32_t> expected = {0x00000000, 0x21FF97FF, 0xDE0000FF, 0xDEDEDEFF};
-    EXPECT_EQ(pixels, expected);
-}
-
-TEST(IconImage, TakesTheNamedColourSetAsTheBoardShowsIt) {
-    const std::filesystem::path dir = makeTempDirectory("kuv_icon_palette_");
-    const std::string path = (dir / "palette.txt").string();
-    {
-        std::ofstream out(path);
-        out << "color 0 black 0 0 0\n"
-               "color 1 violet 222 33 151\n"
-               "color 5 sea 0 151 222\n"
-               "set 0 hidden black black black black\n"
-               "set 9 hero black sea violet sea\n";
-    }
-    PaletteImages proms;
+// The build's icons are the emblem of the art, pixel for pixel at 32 and
+// enlarged at the other sizes.
+TEST(BundledIcon, IsTheEmblemAtEverySize) {
+    PaletteImages palette;
+    ArtEmblem emblem;
     std::string error;
-    ASSERT_TRUE(readPaletteFile(path, proms, error)) << error;
-    std::filesystem::remove_all(dir);
-
-    EXPECT_EQ(findSet(proms, "hero"), std::optional<size_t>(9));
-    EXPECT_EQ(findSet(proms, "hidden"), std::optional<size_t>(0));
-    EXPECT_EQ(findSet(proms, "villain"), std::nullopt);
-    // Sets the file does not define have no name to be found by.
-    EXPECT_EQ(findSet(proms, ""), std::nullopt);
-
-    const std::array<uint32_t, 4> colours = setColours(proms, 9);
-    EXPECT_EQ(colours[0], 0u);
-    EXPECT_EQ(colours[1], decodeColor(proms.paletteProm[5]));
-    EXPECT_EQ(colours[2], 0x9721DEu); // violet: red in the low byte
-    EXPECT_EQ(colours[3], colours[1]);
-}
-
-TEST(IconImage, FindsAPictureByItsName) {
-    std::vector<ArtPicture> pictures(3);
-    pictures[0].name = "chaser";
-    pictures[1].name = "player right open";
-    pictures[2].name = "player right";
-    EXPECT_EQ(findPicture(pictures, "player right"), &pictures[2]);
-    EXPECT_EQ(findPicture(pictures, "player right open"), &pictures[1]);
-    EXPECT_EQ(findPicture(pictures, "player"), nullptr);
+    ASSERT_TRUE(readPaletteFile(KUV_DEMO_SOURCE_DIR "/art/palette.txt", palette, error)) << error;
+    ASSERT_TRUE(readEmblemFile(KUV_DEMO_SOURCE_DIR "/art/emblem.txt", palette, emblem, error))
+        << error;
+    for (const int32_t size : {32, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const std::string path =
+            KUV_DEMO_BINARY_DIR "/icons/kuvpac-" + std::to_string(size) + ".png";
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&png, path.c_str()), 0) << path;
+        png.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+        ASSERT_NE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr), 0) << path;
+        IconImage expected;
+        ASSERT_TRUE(enlargeIcon(emblem.pixels, size, expected, error)) << error;
+        EXPECT_EQ(static_cast<int32_t>(png.width), size);
+        EXPECT_EQ(static_cast<int32_t>(png.height), size);
+        EXPECT_EQ(rgba, expected.rgba);
+    }
 }
 
 } // namespace
