@@ -65,7 +65,9 @@ SleepStats sleepStats();
 
 // The last picture presented, copied (width x height words, top row first,
 // blue | green << 8 | red << 16), where it went and the client area it went
-// into. pixels is null before the first present.
+// into. pixels is null before the first present. A picture presented as
+// unchanged to the window the copy came from keeps the copy, as a real
+// window keeps its texture: what a truthful presenter shows either way.
 struct PresentedImage {
     const uint32_t* pixels;
     int32_t width;
@@ -73,9 +75,12 @@ struct PresentedImage {
     Rect destination;
     bool letterbox;
     Size client;
+    bool unchanged; // the present said so
 };
 PresentedImage lastPresented();
 uint32_t presentCount();
+// The presents that copied their picture (the others kept the last copy).
+uint32_t presentCopies();
 
 uint32_t passCount(); // how often the main loop has looked for an event
 void setAudioAvailable(bool available);
