@@ -7,6 +7,7 @@
 
 #include "app/frame_sound.h"
 #include "app/game_options.h"
+#include "app/picture.h"
 #include "app/save_state.h"
 #include "app/sound_pacer.h"
 #include "app/sound_recorder.h"
@@ -49,8 +50,12 @@ class GameEngine : public Engine {
     void setActive(bool active);
     bool UnzipFile(const char* member, uint8_t* buffer, int32_t size);
 
+    // Into the framebuffer, and the same pixel into the window's picture.
     void setPixel(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) {
-        framebuffer[x + y * kFrameWidth] = Color(red, green, blue);
+        const Color color(red, green, blue);
+        framebuffer[x + y * kFrameWidth] = color;
+        picture[x + y * kFrameWidth] = toBlitWord(color);
+        display->pictureChanged();
     }
     void mapInput();
 
@@ -113,6 +118,10 @@ class GameEngine : public Engine {
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
     Color* framebuffer = nullptr;
+    // The 32-bit picture the window is handed, which the application fills
+    // beside the framebuffer: each drawn picture is converted once, into
+    // both, and the presenter converts nothing.
+    uint32_t* picture = nullptr;
     std::unique_ptr<PacmanMachine> currentMachine;
     int32_t gameType = 0;
     uint8_t initDone = 0;
@@ -128,8 +137,10 @@ class GameEngine : public Engine {
     SoundRecorder* soundRecorder = nullptr;
 
   private:
-    // Renders the board's screen and converts it into the framebuffer.
+    // Renders the board's screen and converts it into the framebuffer and
+    // the window's picture.
     void drawPicture();
+    PictureConverter pictureConverter;
 
     RomFaultReport romFault;
 };

@@ -52,7 +52,8 @@ void GameEngine::update() {
 
 void GameEngine::drawPicture() {
     currentMachine->renderScreen(indexBuffer.get());
-    convertPicture(indexBuffer.get(), currentMachine->getPalette(), framebuffer);
+    pictureConverter.convert(indexBuffer.get(), currentMachine->getPalette(), framebuffer, picture);
+    display->pictureChanged();
 }
 
 void GameEngine::mapInput() {
