@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     ScriptedGameEngine::StateOutcome states;
     const EngineFactory create = [&](const EngineParams& params) -> Engine* {
         auto* engine = new ScriptedGameEngine(params, game, options, states);
-        if (recording) engine->recordSound(&wav);
+        if (recording) engine->soundOutput().record(&wav);
         return engine;
     };
 

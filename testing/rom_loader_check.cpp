@@ -38,16 +38,16 @@ std::string romLoader(const uint8_t* data, size_t size) {
     if (std::fclose(file) != 0 || !written) return "cannot write the archive";
 
     const PacmanMachine* before = engine.machine();
-    const int32_t typeBefore = engine.type();
+    const int32_t typeBefore = engine.getGameType();
     if (!engine.loadGameROM(GameEngine::kPacmanSet)) {
-        if (engine.machine() != before || engine.type() != typeBefore)
+        if (engine.machine() != before || engine.getGameType() != typeBefore)
             return "a failed load changed the loaded board";
         return {};
     }
     // The new board is built while the old one still exists, so a new
     // board never has the old one's address.
     if (engine.machine() == nullptr || engine.machine() == before ||
-        engine.type() != GameEngine::kPacmanSet)
+        engine.getGameType() != GameEngine::kPacmanSet)
         return "a load that succeeded installed no new board";
     // A set that loads is hostile input too: run it for a drawn frame.
     host().tick();

@@ -181,9 +181,9 @@ TEST(GameEngineStartup, LogsEveryStepAndLoadsOnlyAWholeSet) {
         EXPECT_EQ(engine.init(), 0);
         EXPECT_EQ(dir.logLines(), c.log);
         EXPECT_EQ(engine.machine() != nullptr, c.loads);
-        EXPECT_EQ(engine.type(), c.loads ? 2 : 0);
-        EXPECT_EQ(engine.done(), 1);
-        EXPECT_EQ(engine.active(), 1); // start-up never switches the emulation off
+        EXPECT_EQ(engine.getGameType(), c.loads ? 2 : 0);
+        EXPECT_TRUE(engine.isInitDone());
+        EXPECT_TRUE(engine.isActive()); // start-up never switches the emulation off
 
         // A whole set shows its picture after the first frame; anything less
         // leaves the window black.
@@ -392,7 +392,7 @@ TEST(GameEngineStartup, OtherSetTypesReadOnlyTheProms) {
         EXPECT_FALSE(engine.loadGameROM(type)) << type;
         EXPECT_EQ(dir.logLines(), kOtherTypeLog);
         EXPECT_EQ(engine.machine(), loaded) << "the loaded board stays";
-        EXPECT_EQ(engine.type(), 2);
+        EXPECT_EQ(engine.getGameType(), 2);
     }
 }
 
@@ -424,7 +424,7 @@ TEST(GameEngineStartup, SetActiveIsGatedUntilASetIsLoadedAndStartUpIsDone) {
         ASSERT_EQ(engine.init(), 0);
         dir.clearLog();
         engine.setActive(false);
-        EXPECT_EQ(engine.active(), 1);
+        EXPECT_TRUE(engine.isActive());
         EXPECT_EQ(dir.logLines(), Lines{"setActive\n"});
     }
     ASSERT_TRUE(testrom::writeArchive());
@@ -434,7 +434,7 @@ TEST(GameEngineStartup, SetActiveIsGatedUntilASetIsLoadedAndStartUpIsDone) {
         TestGameEngine& engine = harness.engine();
         ASSERT_TRUE(engine.loadGameROM(2));
         engine.setActive(false);
-        EXPECT_EQ(engine.active(), 1);
+        EXPECT_TRUE(engine.isActive());
     }
     {
         EngineHarness harness;
@@ -442,10 +442,10 @@ TEST(GameEngineStartup, SetActiveIsGatedUntilASetIsLoadedAndStartUpIsDone) {
         ASSERT_EQ(engine.init(), 0);
         dir.clearLog();
         engine.setActive(false);
-        EXPECT_EQ(engine.active(), 0);
+        EXPECT_FALSE(engine.isActive());
         engine.setActive(false);
         engine.setActive(true);
-        EXPECT_EQ(engine.active(), 1);
+        EXPECT_TRUE(engine.isActive());
         engine.setActive(true);
         EXPECT_EQ(dir.logLines(), (Lines{"setActive\n", "setActive\n", "setActive\n",
                                          "set boIsActive = active (true)\n", "setActive\n"}));

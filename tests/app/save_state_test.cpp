@@ -160,7 +160,7 @@ TEST(SaveState, TheRomSetChecksumCoversTheEightImagesInLoadingOrder) {
     uLong crc = crc32(0, nullptr, 0);
     for (const PacMember& member : testrom::members())
         crc = crc32(crc, member.data.data(), static_cast<uInt>(member.data.size()));
-    EXPECT_EQ(harness.engine().romSet(), static_cast<uint32_t>(crc));
+    EXPECT_EQ(harness.engine().getRomSetChecksum(), static_cast<uint32_t>(crc));
 }
 
 class SaveStateRefusal : public ::testing::Test {
@@ -326,7 +326,7 @@ TEST_F(PlayerKeys, DigitsChooseTheSlotThatF5AndF9Use) {
         dir.clearLog();
         engine.keyEvent(key, true);
         engine.keyEvent(key, false);
-        EXPECT_EQ(engine.getSaveSlot(), slot);
+        EXPECT_EQ(engine.saveSlots().current(), slot);
         const bool chooses = key != '0' && key != 96 && key != 'A';
         const std::vector<std::string> line = {"Save state slot " + std::to_string(slot) + "\n"};
         EXPECT_EQ(dir.logLines(), chooses ? line : std::vector<std::string>{});
