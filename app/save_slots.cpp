@@ -23,9 +23,7 @@ savestate::Problem SaveSlots::save(PacmanMachine* board, uint32_t romSet,
     if (board != nullptr) {
         std::array<uint8_t, savestate::kFileSize> file{};
         savestate::encode(*board, romSet, file);
-        problem = savestate::writeFileWhole(path, file.data(), file.size())
-                      ? savestate::Problem::None
-                      : savestate::Problem::Unwritable;
+        problem = savestate::writeFileWhole(path, file.data(), file.size());
     }
     if (problem == savestate::Problem::None) {
         writeLog("Save state saved to '%s'\n", path.c_str());

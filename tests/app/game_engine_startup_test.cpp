@@ -2,8 +2,6 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "machine/waveforms.h"
 #include "testing/engine_harness.h"
 #include "testing/temp_dir.h"
+#include "tests/app/run_program.h"
 #include "tests/app/test_rom_set.h"
 #include "tests/app/zip_surgery.h"
 
@@ -231,28 +230,12 @@ TEST(GameEngineStartup, DamagedDataFailsTheMemberWithAReadError) {
 }
 
 // Whether start-up loads the set; nothing when it has not ended within a
-// second, or its child ended any other way than with its answer. On POSIX
-// it runs in a child that an alarm ends, should the open wait for a writer
-// that never comes; Windows has no such names to wait on here (its named
-// pipes are tested with the Win32 file layer).
+// second (should the open wait for a writer that never comes).
 std::optional<bool> loadsWithinASecond() {
-#ifdef _WIN32
-    EngineHarness harness;
-    return harness.engine().init() == 0 && harness.engine().machine();
-#else
-    const pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        ::alarm(1);
+    return answerWithin(1, [] {
         EngineHarness harness;
-        const bool loaded = harness.engine().init() == 0 && harness.engine().machine();
-        ::_exit(loaded ? 10 : 20);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
-    if (WEXITSTATUS(status) != 10 && WEXITSTATUS(status) != 20) return std::nullopt;
-    return WEXITSTATUS(status) == 10;
-#endif
+        return harness.engine().init() == 0 && harness.engine().machine() != nullptr;
+    });
 }
 
 // Names that lead to something other than a regular file: refused at once,
