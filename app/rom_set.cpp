@@ -33,6 +33,10 @@ namespace {
 // refused instead of stalling start-up; the largest real slot is 4 KB.
 constexpr uint32_t kMaxMemberBytes = 1u << 20;
 constexpr int32_t kMemberTooLong = UNZ_BADZIPFILE;
+// The member's data ended before the size its entry declares. minizip
+// checks the CRC only once that size has been read, so bytes that end early
+// would otherwise pass unchecked, damaged or not.
+constexpr int32_t kMemberEndsEarly = UNZ_BADZIPFILE;
 
 // minizip's own stdio io layer, except that the archive is opened through
 // the platform: a name that leads to a pipe, a directory or a device is
@@ -64,12 +68,19 @@ int32_t discardRest(unzFile archive, uint32_t alreadyRead) {
 
 // Reads the open member's first `size` bytes into buffer and inflates the
 // rest into nothing, so that minizip reaches the member's end and checks its
-// CRC when it is closed: the count read, or a negative code.
+// CRC when it is closed: the count read, or a negative code. A member
+// shorter than its slot is read whole as it is, if it is as long as its
+// entry says.
 int readMemberHead(unzFile archive, uint8_t* buffer, int32_t size) {
     const int read = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size));
-    if (read != size) return read;
-    const int32_t rest = discardRest(archive, static_cast<uint32_t>(read));
-    return rest < 0 ? rest : read;
+    if (read < 0) return read;
+    if (read == size) {
+        const int32_t rest = discardRest(archive, static_cast<uint32_t>(read));
+        if (rest < 0) return rest;
+    }
+    // The data has ended; it must end where its entry says it does.
+    if (unzeof(archive) != 1) return kMemberEndsEarly;
+    return read;
 }
 
 // minizip's third comparison mode: names equal up to the case of ASCII

@@ -59,7 +59,7 @@ enum class RomFault : uint8_t {
     Archive,          // no readable archive under the path
     MissingMember,    // the member is not in the archive
     UnopenableMember, // its entry cannot be opened for inflating
-    DamagedMember,    // it does not inflate, fails its CRC or is far too long
+    DamagedMember,    // it does not inflate, fails its CRC, ends early or is far too long
     UnknownType,      // no board for that set type; code is the type
 };
 struct RomFaultReport {
@@ -75,7 +75,8 @@ std::string describe(const RomFaultReport& fault, const char* archivePath);
 // Reads one member into buffer, at most `size` bytes of it (a shorter one
 // leaves the rest of the buffer as it was), with the log lines of each step.
 // The archive is opened anew for the member. The whole member is inflated,
-// so a member that fails its CRC fails like any other read error.
+// so a member that fails its CRC, or whose data ends before the size its
+// entry declares, fails like any other read error.
 bool unzipMember(const char* archivePath, const char* member, uint8_t* buffer, int32_t size,
                  RomFaultReport& fault);
 

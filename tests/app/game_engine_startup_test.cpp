@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <zlib.h>
 
 #include "engine/entry.h"
 #include "machine/waveforms.h"
@@ -226,6 +227,69 @@ TEST(GameEngineStartup, DamagedDataFailsTheMemberWithAReadError) {
         EXPECT_EQ(log.back(), "End_GameEngineInit\n");
         harness.tick();
         EXPECT_TRUE(allBlack(engine));
+    }
+}
+
+// minizip checks a member's CRC only once it has read the size the entry
+// declares, so a member whose data ends early went unchecked: its bytes
+// loaded even when damaged. Such a member is a read error now; one that is
+// honestly shorter than its slot (its entry says so) still loads.
+TEST(GameEngineStartup, AMemberWhoseDataEndsBeforeItsDeclaredSizeIsAReadError) {
+    struct ShortCase {
+        const char* what;
+        const char* member;
+        std::vector<uint8_t> data; // as written; the CRC stored is that of `truth`
+        std::vector<uint8_t> truth;
+        uint32_t declared;
+        Lines log;
+    };
+    const std::vector<PacMember> set = testrom::members();
+    const auto dataOf = [&](const std::string& name) {
+        return std::find_if(set.begin(), set.end(),
+                            [&](const PacMember& m) { return m.name == name; })
+            ->data;
+    };
+    std::vector<uint8_t> damaged = dataOf("namcopac.6e");
+    damaged[0] ^= 0xFF;
+    const Lines program = kBegin + kCommon;
+    const std::vector<ShortCase> cases = {
+        {"namcopac.6e declares 8192, holds 4096 with its first byte damaged", "namcopac.6e",
+         damaged, dataOf("namcopac.6e"), 8192, program + tooLong("namcopac.6e") + kNotLoaded},
+        {"namcopac.6e declares 8192, holds its true 4096", "namcopac.6e", dataOf("namcopac.6e"),
+         dataOf("namcopac.6e"), 8192, program + tooLong("namcopac.6e") + kNotLoaded},
+        {"namcopac.6j declares 200, holds 100", "namcopac.6j", std::vector<uint8_t>(100, 0x3C),
+         std::vector<uint8_t>(100, 0x3C), 200,
+         program + unzipped("namcopac.6e") + unzipped("namcopac.6f") + unzipped("namcopac.6h") +
+             tooLong("namcopac.6j") + kNotLoaded},
+        {"the palette PROM declares 64, holds 32", "82s123.7f", dataOf("82s123.7f"),
+         dataOf("82s123.7f"), 64,
+         kBegin + unzipped("82s126.4a") + tooLong("82s123.7f") + kNoCommon},
+    };
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        dir.enableLog();
+        ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::replaced(c.member, c.data)));
+        std::vector<uint8_t> zip = readFileBytes("PUCKMAN.PAC");
+        const uint32_t crc =
+            static_cast<uint32_t>(crc32(0, c.truth.data(), static_cast<uInt>(c.truth.size())));
+        ASSERT_TRUE(zipsurgery::setCrc(zip, c.member, crc));
+        ASSERT_TRUE(zipsurgery::declareSize(zip, c.member, c.declared));
+        std::FILE* f = std::fopen("PUCKMAN.PAC", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(zip.data(), 1, zip.size(), f);
+        std::fclose(f);
+
+        EngineHarness harness;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(harness.engine().init(), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(dir.logLines(), c.log);
+        EXPECT_EQ(harness.engine().machine(), nullptr);
+        EXPECT_NE(err.find("cannot read '" + std::string(c.member) + "' in the ROM archive "),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(": damaged (error -103)"), std::string::npos) << err;
     }
 }
 
