@@ -103,6 +103,10 @@ void GameEngine::loadSoundProm() {
     case romset::MemberRead::Absent: return;
     case romset::MemberRead::Read:
         currentMachine->wsg.setWaveforms(table.data());
+        // A state carries the waveforms it was made with: the set's checksum
+        // covers them, so the same images with and without this member are
+        // two sets whose states do not mix.
+        romSetChecksum = savestate::romSetChecksum(table.data(), table.size(), romSetChecksum);
         writeLog("Sound PROM '%s' loaded: the board's own waveforms\n", kSoundPromMember);
         return;
     case romset::MemberRead::WrongSize:
