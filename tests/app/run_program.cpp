@@ -62,6 +62,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         result.status = WEXITSTATUS(wstatus);
     }
     result.out = slurp(outName);
+    result.outBytes = result.out;
     result.err = slurp(errName);
     std::remove(outName);
     std::remove(errName);

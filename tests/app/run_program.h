@@ -11,6 +11,7 @@ struct ProgramResult {
     bool timedOut = false; // killed for running past its limit
     std::string out;
     std::string err;
+    std::string outBytes; // standard output byte for byte, for a binary stream
 };
 
 // Runs a program with the given arguments in the working directory, waits

@@ -14,8 +14,8 @@ namespace {
 
 // Read back in text mode: a Windows program's text lines end in CR LF, and
 // the tests compare the lines as a text reader sees them on every platform.
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
+std::string slurp(const std::string& path, std::ios::openmode mode = std::ios::in) {
+    std::ifstream in(path, mode);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -108,6 +108,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
     result.out = slurp(outName);
+    result.outBytes = slurp(outName, std::ios::in | std::ios::binary);
     result.err = slurp(errName);
     DeleteFileA(outName);
     DeleteFileA(errName);
