@@ -11,6 +11,7 @@
 #include "app/game_engine.h"
 #include "app/headless_options.h"
 #include "app/output_file.h"
+#include "app/utf8_arguments.h"
 #include "app/wav_writer.h"
 #include "engine/entry.h"
 #include "engine/platform/headless/headless.h"
@@ -112,10 +113,15 @@ bool writePictures(const HeadlessOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (answerInfoRequest(argc, argv, "kuvpac-headless", kHeadlessUsage, kHeadlessHelp)) return 0;
+    // File names come as UTF-8, whatever the system's code page.
+    const Utf8Arguments arguments(argc, argv);
+    const int count = arguments.count();
+    const char* const* values = arguments.values();
+    if (answerInfoRequest(count, values, "kuvpac-headless", kHeadlessUsage, kHeadlessHelp))
+        return 0;
     HeadlessOptions options;
     std::string error;
-    if (!parseHeadlessOptions(argc, argv, options, error)) {
+    if (!parseHeadlessOptions(count, values, options, error)) {
         std::fprintf(stderr, "kuvpac-headless: %s\n%s\n", error.c_str(), kHeadlessUsage);
         return kBadArguments;
     }

@@ -3,9 +3,9 @@
 #include <unzip.h>
 
 #include <array>
-#include <filesystem>
 #include <system_error>
 
+#include "app/utf8_path.h"
 #include "engine/log.h"
 #include "engine/platform/platform.h"
 
@@ -91,16 +91,23 @@ constexpr int kIgnoreCase = 2;
 
 std::string describe(const RomFaultReport& fault, const char* archivePath) {
     std::error_code ignored;
-    const std::string archive = std::filesystem::absolute(archivePath, ignored).string();
+    const std::string archive =
+        utf8OfPath(std::filesystem::absolute(pathOfUtf8(archivePath), ignored));
     const std::string member = fault.member != nullptr ? fault.member : "";
     const std::string in = "'" + member + "' in the ROM archive " + archive;
     switch (fault.fault) {
     case RomFault::Archive: {
-        // minizip does not say why it refused; the name itself tells most.
-        const std::filesystem::file_status status = std::filesystem::status(archivePath, ignored);
-        const char* why = !std::filesystem::exists(status)            ? "there is no such file"
-                          : !std::filesystem::is_regular_file(status) ? "it is not a regular file"
-                                                                      : "it is not a zip archive";
+        // minizip does not say why it refused; what the name leads to tells.
+        const char* why = "it cannot be read";
+        switch (platform::pathKind(archivePath)) {
+        case platform::PathKind::Missing: why = "there is no such file"; break;
+        case platform::PathKind::Directory:
+        case platform::PathKind::Pipe: why = "it is not a regular file"; break;
+        case platform::PathKind::Device: why = "a device, not a file"; break;
+        case platform::PathKind::InUse: why = "in use by another program"; break;
+        case platform::PathKind::File: why = "it is not a zip archive"; break;
+        case platform::PathKind::Unknown: break;
+        }
         return "cannot read the ROM archive " + archive + ": " + why;
     }
     case RomFault::MissingMember: return "the ROM archive " + archive + " has no '" + member + "'";

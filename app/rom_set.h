@@ -69,7 +69,8 @@ struct RomFaultReport {
 };
 
 // The one line a failed set puts on stderr: what failed, and the archive's
-// full path.
+// full path (for an archive that cannot be read, why: no such file, a
+// directory, a device, a file another program holds, or no zip at all).
 std::string describe(const RomFaultReport& fault, const char* archivePath);
 
 // Reads one member into buffer, at most `size` bytes of it (a shorter one
