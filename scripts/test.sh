@@ -25,6 +25,11 @@ run_ctest() {
     passed=$((passed + p))
     failed=$((failed + f))
     skipped=$((skipped + s))
+  else
+    # Stopped before its summary: the suite as a whole failed.
+    first_error "$log"
+    failed=$((failed + 1))
+    status=1
   fi
   rm -f "$log"
   [ "$rc" -eq 0 ] || status=1
@@ -35,14 +40,22 @@ build() {
   cmake -S "$top" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
 }
 
+# A build that fails runs none of its tests: it counts as one failure, so
+# the last line never reads "0 failed" after it.
+build_failed() {
+  echo "$1: FAILED"
+  failed=$((failed + 1))
+  status=1
+}
+
 echo "== optimised build"
-if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else status=1; fi
+if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else build_failed "optimised build"; fi
 
 echo "== sanitizer build"
 if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_SANITIZE=ON; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 else
-  status=1
+  build_failed "sanitizer build"
 fi
 
 echo "== the Windows programs under wine"

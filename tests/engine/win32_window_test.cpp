@@ -3,6 +3,7 @@
 
 #include <mmsystem.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,19 @@
 namespace {
 
 using platform::MessageKind;
+
+// The test stage sets KUV_DESKTOP_REQUIRED once it has started wine, its
+// virtual display and a sound device that plays into nothing: there a
+// window, a GDI object or a sound device that cannot be had is a failure of
+// the back end. Elsewhere (a machine without a display) the case is skipped.
+#define SKIP_UNLESS_DESKTOP_REQUIRED(missing)                                                      \
+    do {                                                                                           \
+        if (std::getenv("KUV_DESKTOP_REQUIRED") != nullptr) {                                      \
+            FAIL() << "no " missing;                                                               \
+        } else {                                                                                   \
+            GTEST_SKIP() << "no " missing;                                                         \
+        }                                                                                          \
+    } while (false)
 
 // What the engine's procedure of the test class received.
 struct Received {
@@ -55,7 +69,7 @@ void pump() {
 
 TEST(Win32Window, TheMainWindowHasTheDesignedClientArea) {
     platform::Window window = nullptr;
-    if (!createMainWindow(SW_SHOWNORMAL, window)) GTEST_SKIP() << "no display";
+    if (!createMainWindow(SW_SHOWNORMAL, window)) SKIP_UNLESS_DESKTOP_REQUIRED("display");
     const platform::UniqueWindow owner(window);
     const HWND hwnd = platform::win32::hwndOf(window);
     char text[32] = {};
@@ -72,7 +86,7 @@ TEST(Win32Window, TheMainWindowHasTheDesignedClientArea) {
 
 TEST(Win32Window, FullScreenCoversTheMonitorAndGivesTheWindowBack) {
     platform::Window window = nullptr;
-    if (!createMainWindow(SW_SHOWNORMAL, window)) GTEST_SKIP() << "no display";
+    if (!createMainWindow(SW_SHOWNORMAL, window)) SKIP_UNLESS_DESKTOP_REQUIRED("display");
     const platform::UniqueWindow owner(window);
     const HWND hwnd = platform::win32::hwndOf(window);
     RECT before;
@@ -101,13 +115,13 @@ TEST(Win32Window, AFailedCreationSaysWhy) {
     EXPECT_STRNE(platform::windowCreationError(), "");
     EXPECT_EQ(std::strchr(platform::windowCreationError(), '\n'), nullptr);
     platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("display");
     EXPECT_STREQ(platform::windowCreationError(), "");
 }
 
 TEST(Win32Window, DesktopMessagesReachTheEngineProcedureAsTheirKinds) {
     platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("display");
     const HWND hwnd = platform::win32::hwndOf(window.get());
     pump();
     received.clear();
@@ -152,7 +166,7 @@ TEST(Win32Window, DesktopMessagesReachTheEngineProcedureAsTheirKinds) {
 
 TEST(Win32Window, CloseDestroysTheWindowAndThePaintIsValidated) {
     platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("display");
     const HWND hwnd = platform::win32::hwndOf(window.get());
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     pump();
@@ -238,7 +252,7 @@ platform::BitmapInfo header(int32_t width, int32_t height) {
 
 TEST(Win32Gdi, BlitsAreUprightScaledByNearestNeighbourAndOred) {
     platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("display");
     const platform::UniqueDC windowDC(platform::getWindowDC(window.get()));
     ASSERT_NE(windowDC, nullptr);
 
@@ -284,7 +298,7 @@ TEST(Win32Gdi, BlitsAreUprightScaledByNearestNeighbourAndOred) {
 
 TEST(Win32Gdi, ABitmapAndItsContextMayBeReleasedInEitherOrder) {
     platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("display");
     const platform::UniqueDC windowDC(platform::getWindowDC(window.get()));
     for (const bool bitmapFirst : {true, false}) {
         SCOPED_TRACE(bitmapFirst ? "bitmap first" : "context first");
@@ -320,9 +334,9 @@ TEST(Win32Timer, TheProcessRunsTheTimerAtOneMillisecond) {
 TEST(Win32Audio, TheStreamQueuesAQuarterSecondAtMost) {
     constexpr platform::WaveFormat format{1, 1, 16000, 32000, 2, 16, 0};
     const platform::UniqueAudioDevice device(platform::createAudioDevice(format));
-    if (device == nullptr) GTEST_SKIP() << "no sound device";
+    if (device == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("sound device");
     platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("display");
     ASSERT_TRUE(platform::setCooperativeLevel(device.get(), window.get()));
     // Paused, the device plays nothing: everything queued stays queued, up to
     // the buffer's quarter second.
