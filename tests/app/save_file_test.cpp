@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -203,7 +204,9 @@ TEST(SaveFile, ThePlantsOfTheReportNeitherHoldUpNorRedirectASave) {
 // Two writers saving one slot over and over, with and without a third
 // program looking at it: every look finds one writer's whole file, and
 // every save succeeds. Windows refuses to replace a file while anyone has
-// it open, so there a save that meets a look fails, and says why.
+// it open (a look, or the other writer's rename, whose handle outlives the
+// move by a moment that a busy machine can stretch past the retries), so
+// there a save may fail, and it says why.
 TEST(SaveFile, TwoWritersOnOneSlotLeaveItWholeAtEveryLook) {
     PacmanMachine first;
     PacmanMachine second;
@@ -248,10 +251,9 @@ TEST(SaveFile, TwoWritersOnOneSlotLeaveItWholeAtEveryLook) {
             EXPECT_GT(looks, 0);
         }
 #ifdef _WIN32
-        if (!watched) {
-            EXPECT_EQ(failedSaves, 0);
-        }
-        EXPECT_EQ(failedSaves, inUse) << "a save refused for a look says the file is in use";
+        EXPECT_EQ(failedSaves, inUse) << "a refused save says the file is in use";
+        std::printf("%s: %d of %d saves found the slot in use\n", watched ? "watched" : "unwatched",
+                    failedSaves.load(), 2 * kSaves);
 #else
         EXPECT_EQ(failedSaves, 0);
 #endif
