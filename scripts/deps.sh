@@ -8,9 +8,10 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libminizip-dev libsdl2-dev libpng-dev
+  zlib1g-dev libminizip-dev libsdl2-dev libpng-dev nlohmann-json3-dev
   pasmo python3
   clang libclang-rt-14-dev
+  libx11-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick x11-utils evilwm
 )
 [ $# -eq 0 ] || packages=("$@")

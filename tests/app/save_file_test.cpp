@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using savestate::Problem;
 
 const std::string kRunner = KUVPAC_HEADLESS_PATH;
-constexpr uint32_t kF5 = 116;
+constexpr platform::Key kF5 = platform::Key::F5;
 
 void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
