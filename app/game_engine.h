@@ -82,7 +82,9 @@ class GameEngine : public Engine {
     uint32_t getRomSetChecksum() const { return romSetChecksum; }
     const Color* getFramebuffer() const { return framebuffer; }
     // What made the last loadGameROM fail, and the member it failed on.
-    const romset::RomFaultReport& lastRomFault() const { return romFault; }
+    using RomFault = romset::RomFault;
+    using RomFaultReport = romset::RomFaultReport;
+    const RomFaultReport& lastRomFault() const { return romFault; }
     // The one line a failed load puts on stderr.
     std::string describeRomFault() const { return romset::describe(romFault, archivePath); }
 
