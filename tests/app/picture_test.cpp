@@ -86,8 +86,9 @@ const Picture kPictures[] = {
     {"one pixel off its run's set",
      [](Index& index, std::mt19937& random) {
          tiles(index, random);
+         // Every third run, so that either run of a pair, or both, are off.
          for (int32_t y = 0; y < kHeight; ++y)
-             for (int32_t x = 0; x < kWidth; x += 8) {
+             for (int32_t x = 8 * (y % 3); x < kWidth; x += 24) {
                  uint8_t& pixel = index[y * kWidth + x + (random() % 2 == 0 ? 0 : 7)];
                  // Another set by one bit of the six, the top one included.
                  pixel = static_cast<uint8_t>(pixel ^ (4u << (random() % 6)));
@@ -161,20 +162,19 @@ TEST_P(PictureConversion, FollowsAPaletteThatChangesInPlace) {
     expectConverted(index, palette, frame, picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PictureConversion, ::testing::Values(Path::Portable, Path::Ssse3),
+INSTANTIATE_TEST_SUITE_P(Paths, PictureConversion, ::testing::Values(Path::Portable, Path::Avx2),
                          [](const ::testing::TestParamInfo<Path>& info) {
-                             return std::string(info.param == Path::Portable ? "Portable"
-                                                                             : "Ssse3");
+                             return std::string(info.param == Path::Portable ? "Portable" : "Avx2");
                          });
 
 TEST(PictureConverter, TakesTheFastestPathThisProcessorHasAndFallsBackWhereItHasNone) {
     EXPECT_TRUE(PictureConverter::available(Path::Portable));
     EXPECT_EQ(PictureConverter().getPath(), PictureConverter::fastest());
-    if (!PictureConverter::available(Path::Ssse3)) {
+    if (!PictureConverter::available(Path::Avx2)) {
         EXPECT_EQ(PictureConverter::fastest(), Path::Portable);
-        EXPECT_EQ(PictureConverter(Path::Ssse3).getPath(), Path::Portable);
+        EXPECT_EQ(PictureConverter(Path::Avx2).getPath(), Path::Portable);
     } else {
-        EXPECT_EQ(PictureConverter::fastest(), Path::Ssse3);
+        EXPECT_EQ(PictureConverter::fastest(), Path::Avx2);
     }
 }
 
