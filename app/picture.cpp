@@ -89,6 +89,12 @@ __attribute__((target("avx2"))) inline __m128i setWords(Tables t, int32_t set) {
 __attribute__((target("avx2"))) inline __m128i setColors(Tables t, int32_t set) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.colors + 4 * set));
 }
+// A set's four Colors in each 8 bytes of a register.
+__attribute__((target("avx2"))) inline __m256i setColorsInEvery(Tables t, int32_t set) {
+    int64_t colors;
+    std::memcpy(&colors, t.colors + 4 * set, sizeof colors);
+    return _mm256_set1_epi64x(colors);
+}
 
 // One run: in one set by the shuffles of run A, else pixel by pixel.
 __attribute__((target("avx2"))) inline void
@@ -113,7 +119,7 @@ convertRun(const uint8_t* index, Tables t, const Shuffles& s, Color* frame, uint
 __attribute__((target("avx2"))) void convertAvx2(const uint8_t* index, Tables t, Color* framebuffer,
                                                  uint32_t* picture) {
     const Shuffles s = makeShuffles();
-    const __m128i valueBits = _mm_set1_epi8(3);
+    const __m256i valueBits = _mm256_set1_epi8(3);
     const __m128i setBits = _mm_set1_epi8(0x3F);
     const __m128i firstOfEachRun = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8);
     for (int32_t y = 0; y < kHeight; ++y) {
@@ -121,10 +127,13 @@ __attribute__((target("avx2"))) void convertAvx2(const uint8_t* index, Tables t,
         Color* frame = framebuffer + y * kPitch;
         uint32_t* words = picture + y * kPitch;
         for (int32_t x = 0; x < kWidth; x += 2 * kRun) {
-            const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            // The pair in both lanes, which every shuffle below indexes.
+            const __m256i pair = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
             // Bits that the 16-bit shift moves across bytes land in bits 6-7,
             // which the mask clears.
-            const __m128i sets = _mm_and_si128(_mm_srli_epi16(pair, 2), setBits);
+            const __m128i sets =
+                _mm_and_si128(_mm_srli_epi16(_mm256_castsi256_si128(pair), 2), setBits);
             const __m128i same = _mm_cmpeq_epi8(sets, _mm_shuffle_epi8(sets, firstOfEachRun));
             if (_mm_movemask_epi8(same) != 0xFFFF) {
                 convertRun(row + x, t, s, frame + x, words + x);
@@ -133,9 +142,9 @@ __attribute__((target("avx2"))) void convertAvx2(const uint8_t* index, Tables t,
             }
             const int32_t a = _mm_extract_epi8(sets, 0);
             const int32_t b = _mm_extract_epi8(sets, kRun);
-            const __m128i values = _mm_and_si128(pair, valueBits);
-            const __m128i times2 = _mm_add_epi8(values, values);
-            const __m256i times4 = _mm256_broadcastsi128_si256(_mm_add_epi8(times2, times2));
+            const __m256i values = _mm256_and_si256(pair, valueBits);
+            const __m256i times2 = _mm256_add_epi8(values, values);
+            const __m256i times4 = _mm256_add_epi8(times2, times2);
             const __m256i pickA =
                 _mm256_add_epi8(_mm256_shuffle_epi8(times4, s.wordsOfA), s.wordByte);
             const __m256i pickB =
@@ -146,10 +155,11 @@ __attribute__((target("avx2"))) void convertAvx2(const uint8_t* index, Tables t,
             _mm256_storeu_si256(
                 reinterpret_cast<__m256i*>(words + x + kRun),
                 _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(setWords(t, b)), pickB));
+            // A's Colors in the even 8 bytes of the register, B's in the odd.
             const __m256i bothSets =
-                _mm256_broadcastsi128_si256(_mm_unpacklo_epi64(setColors(t, a), setColors(t, b)));
-            const __m256i pickColors = _mm256_add_epi8(
-                _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(times2), s.colors), s.colorByte);
+                _mm256_blend_epi32(setColorsInEvery(t, a), setColorsInEvery(t, b), 0b11001100);
+            const __m256i pickColors =
+                _mm256_add_epi8(_mm256_shuffle_epi8(times2, s.colors), s.colorByte);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(frame + x),
                                 _mm256_shuffle_epi8(bothSets, pickColors));
         }
