@@ -7,7 +7,8 @@
 #include "engine/log.h"
 
 GameEngine::GameEngine(const EngineParams& params, const GameOptions& options)
-    : Engine(params), options(options), archivePath(this->options.archivePath.c_str()) {}
+    : Engine(params), options(options), archivePath(this->options.archivePath.c_str()),
+      volume(options.volume) {}
 
 GameEngine::~GameEngine() {
     release();
@@ -16,6 +17,7 @@ GameEngine::~GameEngine() {
 // After the designed start-up: the optional sound PROM (its log line, if
 // any, comes after all the others) and, when asked for, the sound stream.
 int32_t GameEngine::init() {
+    applyBindings();
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
     if (options.sound)

@@ -7,6 +7,7 @@
 
 #include "app/frame_sound.h"
 #include "app/game_options.h"
+#include "app/key_bindings.h"
 #include "app/save_state.h"
 #include "app/sound_pacer.h"
 #include "app/sound_recorder.h"
@@ -38,10 +39,25 @@ class GameEngine : public Engine {
     void preUpdate() override {}
     void update() override;
     void postUpdate() override {}
-    // The player's own keys: P pauses and resumes, 1-9 pick the save-state
-    // slot, F5 saves it and F9 loads it. Auto-repeats of a held key do
-    // nothing, so holding P does not flicker between the two.
-    void keyEvent(platform::Key key, bool down) override;
+    // The player's own keys, as the bindings have them (app/actions.cpp: P
+    // pauses and resumes, 1-9 pick the save-state slot, F5 saves it and F9
+    // loads it, F11 and Alt+Enter switch full screen, Ctrl+Q quits).
+    // Auto-repeats of a held key do nothing, so holding P does not flicker
+    // between the two.
+    void keyEvent(platform::Key key, uint8_t modifiers, bool down) override;
+
+    // The player's actions.
+    void chooseSlot(int32_t slot);
+    void saveToSlot();
+    void loadFromSlot();
+    static constexpr int32_t kVolumeStep = 10;
+    // Moves the volume by delta, within 0 to 100, with a log line and the
+    // message the player sees.
+    void changeVolume(int32_t delta);
+    int32_t getVolume() const { return volume; }
+    // What the player is told of an action of theirs (the volume). The
+    // log has it; this is where the picture's message goes.
+    void showMessage(const char* text);
 
     int32_t GameEngineInit();
     void loadGame(int32_t type);
@@ -121,7 +137,8 @@ class GameEngine : public Engine {
     uint32_t romSetChecksum = 0; // of the set in currentMachine
     bool paused = false;
     int32_t saveSlot = 1;
-    std::bitset<platform::kKeyCount> heldKeys; // the keys down now, to tell repeats
+    KeyActions keyActions;
+    int32_t volume = 100;
 
     FrameSound frameSound;
     SoundPacer soundPacer{FrameSound::kNominalSamples};
@@ -130,6 +147,9 @@ class GameEngine : public Engine {
   private:
     // Renders the board's screen and converts it into the framebuffer.
     void drawPicture();
+    // Moves the cabinet's controls and the controller's buttons where the
+    // bindings put them, and takes the full-screen keys from the engine.
+    void applyBindings();
 
     RomFaultReport romFault;
 };

@@ -37,15 +37,15 @@ void Engine::handleKey(const platform::Event& event) {
     // reach Input, and a key that goes up while Alt is held stays down there.
     const bool system =
         (event.modifiers & platform::kModAlt) != 0 || event.key == platform::Key::F10;
-    if (fullscreenKeys.toggles(event.key, down, system))
-        display->setFullscreen(!display->isFullscreen());
-    if (system) return;
+    if (fullscreenKeys.toggles(event.key, down, system) && engineFullscreenKeys) toggleFullscreen();
     // Input sees the key first, under its logical index; the application
     // then gets the key's own code for the keys Input does not tell apart.
-    if (down) {
-        input->keyDown(mapKey(event.key));
-    } else {
-        input->keyUp(mapKey(event.key));
+    if (!system) {
+        if (down) {
+            input->keyDown(keyIndex(event.key));
+        } else {
+            input->keyUp(keyIndex(event.key));
+        }
     }
-    keyEvent(event.key, down);
+    keyEvent(event.key, event.modifiers, down);
 }
