@@ -58,10 +58,10 @@ void GameEngine::changeVolume(int32_t delta) {
     writeLog("Volume %d\n", volume);
     char text[16];
     std::snprintf(text, sizeof text, "VOLUME %d", static_cast<int>(volume));
-    showMessage(text);
+    announce(text);
 }
 
-void GameEngine::showMessage(const char* /*text*/) {}
+void GameEngine::announce(std::string_view /*text*/) {}
 
 void GameEngine::setPaused(bool pause) {
     if (pause == paused) return;

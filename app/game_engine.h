@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/frame_sound.h"
 #include "app/game_options.h"
@@ -55,9 +56,10 @@ class GameEngine : public Engine {
     // message the player sees.
     void changeVolume(int32_t delta);
     int32_t getVolume() const { return volume; }
-    // What the player is told of an action of theirs (the volume). The
-    // log has it; this is where the picture's message goes.
-    void showMessage(const char* text);
+    // What the player is told of an action of theirs (the volume, a sound
+    // device that fails): the one place that puts it over the picture once
+    // the engine draws messages. The log and stderr have it already.
+    void announce(std::string_view text);
 
     int32_t GameEngineInit();
     void loadGame(int32_t type);
