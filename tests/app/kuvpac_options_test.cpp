@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "app/actions.h"
 #include "app/command_line.h"
@@ -262,6 +264,37 @@ TEST(CommandLine, DecimalsAreJudgedByValue) {
         EXPECT_EQ(parseDecimal(c.text, c.min, c.max, value), c.ok) << c.text;
         EXPECT_EQ(value, c.ok ? c.value : -7) << c.text << ": a refused text leaves the value";
     }
+}
+
+// The Windows package's HOW-TO-PLAY.txt names every option and every key
+// too (the joystick as the arrow keys, the slot keys as the range 1 - 9).
+TEST(KuvpacOptions, HowToPlayNamesEveryOptionAndEveryKey) {
+    std::ifstream file(KUV_HOW_TO_PLAY, std::ios::binary);
+    ASSERT_TRUE(file) << KUV_HOW_TO_PLAY;
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    for (const OptionSpec& spec : kuvpacOptionSpecs())
+        EXPECT_NE(text.find("--" + std::string(spec.name)), std::string::npos) << spec.name;
+    for (const char* meta : {"--config FILE", "--write-config", "-h, --help", "--version",
+                             "%APPDATA%\\kuvpac\\kuvpac.toml", "working directory"})
+        EXPECT_NE(text.find(meta), std::string::npos) << meta;
+    const Bindings bindings = Bindings::defaults();
+    for (size_t i = 0; i < actions().size(); ++i) {
+        const std::string_view action = actions()[i].name;
+        if (action.rfind("slot-", 0) == 0 || action == "up" || action == "down" ||
+            action == "left" || action == "right")
+            continue;
+        for (const KeyChord& chord : bindings.byAction[i].keys) {
+            // "Return" is the Enter key to a Windows user.
+            std::string name = keyChordName(chord);
+            if (const size_t at = name.find("Return"); at != std::string::npos)
+                name.replace(at, 6, "Enter");
+            if (name == "Alt+Keypad Enter") continue; // Alt+Enter, either Enter
+            EXPECT_NE(text.find(name), std::string::npos) << name;
+        }
+    }
+    EXPECT_NE(text.find("1 - 9"), std::string::npos);
+    EXPECT_NE(text.find("Arrow keys"), std::string::npos);
 }
 
 } // namespace

@@ -38,8 +38,8 @@ check "the defaults written are the native program's, byte for byte" \
 wine "$exe" --write-config >"$out/again.log" 2>&1
 again=$?
 why="exit code $again"
-check 'a second --write-config writes nothing over the file and fails' \
-  [ "$again" = 1 ] && cmp -s "$settings" "$out/native.toml"
+refused_and_kept() { [ "$again" = 1 ] && cmp -s "$settings" "$out/native.toml"; }
+check 'a second --write-config writes nothing over the file and fails' refused_and_kept
 
 sed -i -e 's/^# scale = 2$/scale = 2/' -e 's/^coin = "Space"/coin = "C"/' "$settings"
 open_window 'the window of kuvpac.exe with its settings file' wine "$exe"
