@@ -55,6 +55,7 @@ void GameEngine::changeVolume(int32_t delta) {
     const int32_t changed = std::clamp(volume + delta, 0, 100);
     if (changed == volume) return;
     volume = changed;
+    amplifier.setVolume(volume);
     writeLog("Volume %d\n", volume);
     char text[16];
     std::snprintf(text, sizeof text, "VOLUME %d", static_cast<int>(volume));

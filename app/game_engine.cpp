@@ -8,7 +8,9 @@
 
 GameEngine::GameEngine(const EngineParams& params, const GameOptions& options)
     : Engine(params), options(options), archivePath(this->options.archivePath.c_str()),
-      volume(options.volume) {}
+      volume(options.volume) {
+    amplifier.setVolume(volume);
+}
 
 GameEngine::~GameEngine() {
     release();
@@ -20,8 +22,7 @@ int32_t GameEngine::init() {
     applyBindings();
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
-    if (options.sound)
-        audio->startStream(FrameSound::kSampleRate, SoundPacer::kTargetSamples, kSoundQueueCap);
+    if (options.sound) startSound();
     return result;
 }
 

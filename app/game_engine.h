@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/amplifier.h"
 #include "app/frame_sound.h"
 #include "app/game_options.h"
 #include "app/key_bindings.h"
@@ -120,9 +121,12 @@ class GameEngine : public Engine {
     // when the device stops taking samples.
     static constexpr uint32_t kSoundQueueCap = 2 * SoundPacer::kBoundSamples;
 
+    // Switches the device from idle to the board's stream (--sound).
+    void startSound();
     // Renders this frame's sound of the board (none: silence) and hands it
-    // to the device and the recorder.
+    // to the device, through the amplifier, and to the recorder.
     void playFrameSound(PacmanMachine* board);
+    void soundLost();
     // Reads a member of exactly `size` bytes without a log line; length is
     // its size as the archive gives it.
     enum class MemberRead : uint8_t { Absent, Read, WrongSize, Unreadable };
@@ -143,6 +147,7 @@ class GameEngine : public Engine {
     int32_t volume = 100;
 
     FrameSound frameSound;
+    Amplifier amplifier;
     SoundPacer soundPacer{FrameSound::kNominalSamples};
     SoundRecorder* soundRecorder = nullptr;
 

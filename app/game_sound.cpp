@@ -1,7 +1,14 @@
 #include <array>
+#include <cstdio>
 
 #include "app/game_engine.h"
+#include "engine/entry.h"
 #include "engine/log.h"
+
+void GameEngine::startSound() {
+    if (!audio->startStream(FrameSound::kSampleRate, SoundPacer::kTargetSamples, kSoundQueueCap))
+        soundLost();
+}
 
 void GameEngine::playFrameSound(PacmanMachine* board) {
     const bool streaming = audio->isStreaming();
@@ -12,8 +19,22 @@ void GameEngine::playFrameSound(PacmanMachine* board) {
         streaming ? soundPacer.nextCount(audio->queuedSamples()) : FrameSound::kNominalSamples;
     const int16_t* samples = frameSound.render(board, wanted);
     const int32_t count = frameSound.lastCount();
-    if (streaming) audio->queueFrame(samples, count);
+    // The speaker hears the board through the cabinet's amplifier; a
+    // recording keeps the board's own samples.
+    if (streaming) {
+        audio->queueFrame(amplifier.amplify(samples, count), count);
+        if (!audio->isStreaming()) soundLost();
+    }
     if (soundRecorder != nullptr) soundRecorder->recordFrame(samples, count);
+}
+
+// The sound asked for cannot be had, or the device failed while playing:
+// the log has its line already, and the player is told too, once.
+void GameEngine::soundLost() {
+    const std::string& problem = audio->streamProblem();
+    std::fprintf(stderr, "%s: cannot play sound, %s; the game runs on silently\n", programName(),
+                 problem.c_str());
+    announce("No sound: " + problem);
 }
 
 void GameEngine::loadSoundProm() {
