@@ -1,11 +1,13 @@
 // The settings file kuvpac --write-config writes: every option and every
 // key at its default, with what it does, to start editing from.
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/actions.h"
 #include "app/command_line.h"
 #include "app/key_bindings.h"
 #include "app/settings_file.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
@@ -83,22 +85,26 @@ std::string defaultSettingsText() {
 }
 
 bool writeDefaultSettings(const std::filesystem::path& path, std::string& error) {
-    const std::string name = displayPath(path);
+    const std::string name = utf8OfPath(path);
     std::error_code failed;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, failed))) {
-        error = name + " exists already: it is left as it is";
-        return false;
-    }
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), failed);
     if (failed) {
         error =
-            "cannot make the folder " + displayPath(path.parent_path()) + ": " + failed.message();
+            "cannot make the folder " + utf8OfPath(path.parent_path()) + ": " + failed.message();
         return false;
     }
-    std::ofstream file(path, std::ios::binary);
-    file << defaultSettingsText();
-    file.close();
+    // Created exclusively: whatever already has the name (a file, a link,
+    // a pipe) is never opened or written.
+    platform::FileError why = platform::FileError::None;
+    const platform::UniqueFile file(platform::createNewFile(name.c_str(), why));
     if (!file) {
+        error = why == platform::FileError::Exists ? name + " exists already: it is left as it is"
+                                                   : "cannot write " + name;
+        return false;
+    }
+    const std::string text = defaultSettingsText();
+    const auto size = static_cast<int32_t>(text.size());
+    if (platform::writeFile(file.get(), text.data(), size) != size) {
         error = "cannot write " + name;
         return false;
     }

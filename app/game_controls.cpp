@@ -1,7 +1,7 @@
-// The player's controls beside the cabinet's: pause and save states.
+// The player's controls beside the cabinet's: the actions' keys, pause,
+// save states and the volume.
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "app/game_engine.h"
 #include "engine/input.h"
@@ -39,23 +39,22 @@ void GameEngine::applyBindings() {
 }
 
 void GameEngine::chooseSlot(int32_t slot) {
-    saveSlot = slot;
-    writeLog("Save state slot %d\n", slot);
+    slots.choose(slot);
 }
 
 void GameEngine::saveToSlot() {
-    saveStateFile(slotFileName(saveSlot));
+    saveStateFile(slots.currentFile());
 }
 
 void GameEngine::loadFromSlot() {
-    loadStateFile(slotFileName(saveSlot));
+    loadStateFile(slots.currentFile());
 }
 
 void GameEngine::changeVolume(int32_t delta) {
-    const int32_t changed = std::clamp(volume + delta, 0, 100);
+    const int32_t changed = std::clamp(volume + delta, 0, GameOptions::kMaxVolume);
     if (changed == volume) return;
     volume = changed;
-    amplifier.setVolume(volume);
+    sound.setVolume(volume);
     writeLog("Volume %d\n", volume);
     char text[16];
     std::snprintf(text, sizeof text, "VOLUME %d", static_cast<int>(volume));
@@ -70,49 +69,14 @@ void GameEngine::setPaused(bool pause) {
     writeLog(paused ? "Paused\n" : "Resumed\n");
 }
 
-std::string GameEngine::slotFileName(int32_t slot) {
-    char name[32];
-    std::snprintf(name, sizeof name, "kuvpac-%d.state", static_cast<int>(slot));
-    return name;
-}
-
 savestate::Problem GameEngine::saveStateFile(const std::string& path) {
-    savestate::Problem problem = savestate::Problem::None;
-    if (!currentMachine) {
-        problem = savestate::Problem::NoMachine;
-    } else {
-        std::array<uint8_t, savestate::kFileSize> file{};
-        savestate::encode(*currentMachine, romSetChecksum, file);
-        if (!savestate::writeFileWhole(path, file.data(), file.size()))
-            problem = savestate::Problem::Unwritable;
-    }
-    if (problem == savestate::Problem::None) {
-        writeLog("Save state saved to '%s'\n", path.c_str());
-    } else {
-        writeLog("Save state '%s' not saved: %s\n", path.c_str(), savestate::describe(problem));
-    }
-    return problem;
+    return slots.save(currentMachine.get(), romSetChecksum, path);
 }
 
 savestate::Problem GameEngine::loadStateFile(const std::string& path) {
-    std::vector<uint8_t> file;
-    uint32_t frameCount = 0;
-    savestate::Problem problem = savestate::Problem::NoMachine;
-    if (currentMachine) problem = savestate::readFile(path, file);
-    if (problem == savestate::Problem::None)
-        problem = savestate::check(file, romSetChecksum, frameCount);
-    if (problem != savestate::Problem::None) {
-        writeLog("Save state '%s' refused: %s\n", path.c_str(), savestate::describe(problem));
-        return problem;
-    }
-
-    currentMachine->loadState(file.data() + savestate::kHeaderSize);
-    // The snapshot leaves the frame count out; restoring it keeps the frames
-    // the picture is drawn on where they were in the saved run.
-    currentMachine->frameCount = static_cast<int32_t>(frameCount);
+    const savestate::Problem problem = slots.load(currentMachine.get(), romSetChecksum, path);
     // Show the loaded screen now rather than on the next drawn frame, so a
     // load while paused is seen at once.
-    drawPicture();
-    writeLog("Save state loaded from '%s'\n", path.c_str());
+    if (problem == savestate::Problem::None) drawPicture();
     return problem;
 }

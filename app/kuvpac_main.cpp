@@ -3,6 +3,7 @@
 // a 240 x 320 window.
 #include "app/game_engine.h"
 #include "app/kuvpac_startup.h"
+#include "app/utf8_arguments.h"
 #include "engine/entry.h"
 #ifdef _WIN32
 #include "app/parent_console.h"
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     useParentConsole();
 #endif
-    const KuvpacStart start = startKuvpac(argc, argv);
+    // --rom and --config take UTF-8 names, whatever the system's code page.
+    const Utf8Arguments arguments(argc, argv);
+    const KuvpacStart start = startKuvpac(arguments.count(), arguments.values());
     if (!start.run) return start.status;
     const GameOptions& game = start.options.game;
     return runEngine([&game](const EngineParams& params) { return new GameEngine(params, game); },

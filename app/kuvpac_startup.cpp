@@ -39,7 +39,7 @@ KuvpacStart startKuvpac(int argc, const char* const* argv) {
             std::fprintf(stderr, "kuvpac: %s\n", error.c_str());
             return ending(kKuvpacCannotWrite);
         }
-        std::printf("kuvpac: wrote the default settings to %s\n", displayPath(settings).c_str());
+        std::printf("kuvpac: wrote the default settings to %s\n", utf8OfPath(settings).c_str());
         return ending(0);
     }
 
@@ -52,7 +52,7 @@ KuvpacStart startKuvpac(int argc, const char* const* argv) {
             // command line must be there.
             if (line.configPath.empty()) break;
             std::fprintf(stderr, "kuvpac: %s: there is no such file\n",
-                         displayPath(settings).c_str());
+                         utf8OfPath(settings).c_str());
             return ending(kKuvpacBadArguments);
         case SettingsFile::Refused:
             std::fprintf(stderr, "kuvpac: %s\n", error.c_str());

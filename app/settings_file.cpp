@@ -1,15 +1,15 @@
 #include "app/settings_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "app/actions.h"
 #include "app/key_bindings.h"
+#include "engine/platform/platform.h"
 
 // toml++ compiled here alone, without exceptions: a parse gives a result
 // that holds the table or the error.
@@ -26,7 +26,7 @@ constexpr const char* kKeysTable = "keys";
 constexpr const char* kPadTable = "pad";
 // Far beyond any settings file: a name that leads to something huge is
 // refused rather than read whole.
-constexpr std::uintmax_t kMaxFileSize = 1 << 20;
+constexpr size_t kMaxFileSize = 1 << 20;
 
 uint32_t lineOf(const toml::source_region& region) {
     return region.begin.line;
@@ -265,15 +265,6 @@ std::optional<std::filesystem::path> environmentPath(const char* name) {
 
 } // namespace
 
-std::filesystem::path pathOfUtf8(const std::string& name) {
-    return std::filesystem::path(std::u8string(name.begin(), name.end()));
-}
-
-std::string displayPath(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::filesystem::path settingsPath() {
     const std::filesystem::path file = std::filesystem::path("kuvpac") / "kuvpac.toml";
 #ifdef _WIN32
@@ -297,7 +288,7 @@ std::string settingsPlaceText() {
     const std::filesystem::path here = settingsPath();
     if (!here.empty()) {
         text += "  here: ";
-        text += displayPath(here);
+        text += utf8OfPath(here);
         text += '\n';
     }
     return text;
@@ -314,27 +305,31 @@ bool readSettings(std::string_view text, const std::string& name, KuvpacOptions&
 
 SettingsFile readSettingsFile(const std::filesystem::path& path, KuvpacOptions& options,
                               std::string& error) {
-    const std::string name = displayPath(path);
-    std::error_code failed;
-    const std::filesystem::file_status status = std::filesystem::status(path, failed);
-    if (!std::filesystem::exists(status)) return SettingsFile::Missing;
+    const std::string name = utf8OfPath(path);
+    const auto refuse = [&](const char* why) {
+        error = name + ": " + why;
+        return SettingsFile::Refused;
+    };
     // A pipe or a device would hold the program up, or never end.
-    if (!std::filesystem::is_regular_file(status)) {
-        error = name + ": not a regular file";
-        return SettingsFile::Refused;
+    switch (platform::pathKind(name.c_str())) {
+    case platform::PathKind::Missing: return SettingsFile::Missing;
+    case platform::PathKind::File: break;
+    case platform::PathKind::Directory: return refuse("a directory, not a file");
+    case platform::PathKind::Device:
+    case platform::PathKind::Pipe: return refuse("not a regular file");
+    case platform::PathKind::InUse: return refuse("held by another program");
+    case platform::PathKind::Unknown: return refuse("cannot be read");
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, failed);
-    if (failed || size > kMaxFileSize) {
-        error = name + (failed ? ": cannot be read" : ": too long for a settings file");
-        return SettingsFile::Refused;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        error = name + ": cannot be read";
-        return SettingsFile::Refused;
-    }
-    return readSettings(text.str(), name, options, error) ? SettingsFile::Read
-                                                          : SettingsFile::Refused;
+    std::FILE* file = platform::openRegularFileForReading(name.c_str());
+    if (file == nullptr) return refuse("cannot be read");
+    std::string text;
+    char block[4096];
+    size_t got = 0;
+    while (text.size() <= kMaxFileSize && (got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return refuse("cannot be read");
+    if (text.size() > kMaxFileSize) return refuse("too long for a settings file");
+    return readSettings(text, name, options, error) ? SettingsFile::Read : SettingsFile::Refused;
 }

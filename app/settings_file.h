@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/kuvpac_options.h"
+#include "app/utf8_path.h"
 
 // kuvpac's settings file, in TOML: the default of every option as a
 // top-level key named as the long option (scale = 3, sound = true), and two

@@ -124,8 +124,8 @@ TEST(CommandLine, KuvpacRefusesABadSettingsFileWithOneLine) {
         std::string file;
         std::string says;
     } cases[] = {
-        {{}, displayPath(dir.settingsFile()), ":3: keys.coin: \"Spcae\" is no key"},
-        {{"--scale", "3"}, displayPath(dir.settingsFile()), ":3: keys.coin: \"Spcae\" is no key"},
+        {{}, utf8OfPath(dir.settingsFile()), ":3: keys.coin: \"Spcae\" is no key"},
+        {{"--scale", "3"}, utf8OfPath(dir.settingsFile()), ":3: keys.coin: \"Spcae\" is no key"},
         {{"--config", "other.toml"}, "other.toml", ":3: volume: takes one value from 0 to 100"},
         {{"--config=missing.toml"}, "missing.toml", ": there is no such file"},
     };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <functional>
 #include <string>
 #include <vector>
@@ -293,7 +296,14 @@ TEST_F(SettingsStart, ConfigNamesAnotherFileWhichMustBeThere) {
     std::filesystem::create_directory("folder.toml");
     const KuvpacStart folder = start({"--config", "folder.toml"});
     EXPECT_EQ(folder.status, 2);
-    EXPECT_EQ(err, "kuvpac: folder.toml: not a regular file\n");
+    EXPECT_EQ(err, "kuvpac: folder.toml: a directory, not a file\n");
+#ifndef _WIN32
+    // A pipe is refused at once, never read: it would hold the program up.
+    ASSERT_EQ(::mkfifo("pipe.toml", 0600), 0);
+    const KuvpacStart pipe = start({"--config", "pipe.toml"});
+    EXPECT_EQ(pipe.status, 2);
+    EXPECT_EQ(err, "kuvpac: pipe.toml: not a regular file\n");
+#endif
 }
 
 TEST_F(SettingsStart, ABadFileEndsTheProgramWithOneLineAndStatus2) {
@@ -301,7 +311,7 @@ TEST_F(SettingsStart, ABadFileEndsTheProgramWithOneLineAndStatus2) {
     const KuvpacStart started = start({"--scale", "2"});
     EXPECT_FALSE(started.run);
     EXPECT_EQ(started.status, 2);
-    EXPECT_EQ(err, std::string("kuvpac: ") + displayPath(dir.settingsFile()) +
+    EXPECT_EQ(err, std::string("kuvpac: ") + utf8OfPath(dir.settingsFile()) +
                        ":4: keys.start: \"C\" is coin's already (line 3)\n");
     EXPECT_TRUE(out.empty()) << out;
 }
@@ -336,7 +346,7 @@ TEST_F(SettingsStart, WriteConfigWritesTheDefaultsOnceAndNeverOverAFile) {
     const KuvpacStart written = start({"--write-config"});
     EXPECT_FALSE(written.run);
     EXPECT_EQ(written.status, 0) << err;
-    EXPECT_NE(out.find(displayPath(dir.settingsFile())), std::string::npos) << out;
+    EXPECT_NE(out.find(utf8OfPath(dir.settingsFile())), std::string::npos) << out;
     const std::vector<uint8_t> bytes = readFileBytes(dir.settingsFile());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), defaultSettingsText());
 
@@ -346,6 +356,16 @@ TEST_F(SettingsStart, WriteConfigWritesTheDefaultsOnceAndNeverOverAFile) {
     EXPECT_NE(err.find("exists already"), std::string::npos) << err;
     const std::vector<uint8_t> kept = readFileBytes(dir.settingsFile());
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "volume = 5\n");
+
+#ifndef _WIN32
+    // Nor through a link planted under the name: the file it leads to stays.
+    std::ofstream("target.txt") << "mine\n";
+    std::filesystem::create_symlink("target.txt", "link.toml");
+    EXPECT_EQ(start({"--write-config", "--config", "link.toml"}).status, 1);
+    EXPECT_NE(err.find("exists already"), std::string::npos) << err;
+    const std::vector<uint8_t> target = readFileBytes("target.txt");
+    EXPECT_EQ(std::string(target.begin(), target.end()), "mine\n");
+#endif
 
     const KuvpacStart named = start({"--write-config", "--config", "sub/dir/mine.toml"});
     EXPECT_EQ(named.status, 0) << err;
