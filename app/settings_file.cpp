@@ -144,7 +144,9 @@ class SettingsReader {
         for (const auto& [key, value] : inFileOrder(table)) {
             const toml::node& node = *value;
             const std::string actionName(key->str());
-            const std::string where = tableName + "." + actionName;
+            std::string where = tableName;
+            where += '.';
+            where += actionName;
             const int32_t action = actionNamed(actionName);
             if (action < 0) return refuse(lineOf(key->source()), where, "no such action");
             named[pad ? 1 : 0].push_back(action);

@@ -45,9 +45,3 @@ std::string defaultSettingsText();
 // Writes it to path, making its folders, as a new file: never over an
 // existing one. False with the reason in error.
 bool writeDefaultSettings(const std::filesystem::path& path, std::string& error);
-
-// The program's own file names are UTF-8 (std::filesystem::path would read
-// a plain string in the ANSI code page on Windows): a path from one, and
-// the UTF-8 text of a path, as the program's lines show it.
-std::filesystem::path pathOfUtf8(const std::string& name);
-std::string displayPath(const std::filesystem::path& path);

@@ -36,7 +36,7 @@ std::string valueText(const OptionSpec& spec, const OptionValue& value) {
 std::vector<std::string> commandLine(const KuvpacCommandLine& line, bool equals) {
     std::vector<std::string> args;
     for (const KuvpacCommandLine::Given& given : line.given) {
-        const std::string name = "--" + std::string(given.spec->name);
+        const std::string name = std::string("--").append(given.spec->name);
         const std::string value = valueText(*given.spec, given.value);
         if (equals || given.spec->type == OptionType::Flag) {
             args.push_back(name + "=" + value);

@@ -187,7 +187,13 @@ TEST(RealWindow, ARemappedCoinKeyInsertsACoinAndCtrlQQuits) {
     ASSERT_TRUE(testrom::writeArchive());
     std::filesystem::create_directories(dir.settingsFile().parent_path());
     std::ofstream(dir.settingsFile()) << "[keys]\ncoin = \"C\"\n";
-    const ProgramResult r = runSessionOnVirtualScreen(kSettingsSession, kProgram);
+    // Its exit status counts, so the allocations the display libraries keep
+    // for the life of the process are not reported as leaks.
+    const ProgramResult r =
+        runProgram("/usr/bin/env",
+                   {"LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS ":print_suppressions=0",
+                    "/usr/bin/xvfb-run", "-a", "bash", "-c", kSettingsSession, kProgram},
+                   std::chrono::seconds(90));
     ASSERT_EQ(r.status, 0) << "3: no window, 4: Ctrl+Q did not end it\n" << r.out << r.err;
     // The coin is bit 7 of input port 0 (active-low), open at once in the
     // test program.
@@ -226,7 +232,8 @@ TEST(RealWindow, WithoutASoundCardOnlyTheProgramSpeaks) {
     const std::string home = "HOME=" + (dir.path() / "home").string();
     for (const bool sound : {true, false}) {
         SCOPED_TRACE(sound ? "--sound" : "silent");
-        std::vector<std::string> args = {"LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS,
+        std::vector<std::string> args = {"LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS
+                                         ":print_suppressions=0",
                                          home,
                                          "SDL_AUDIODRIVER=alsa",
                                          "/usr/bin/xvfb-run",
