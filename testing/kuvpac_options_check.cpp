@@ -86,9 +86,10 @@ std::string kuvpacOptions(const uint8_t* data, size_t size) {
     KuvpacCommandLine line;
     std::string error;
     const bool parsed = parse(args, line, error);
-    if (parsed) {
+    if (parsed && line.info == InfoRequest::None) {
         // -h after a command line that parses is the help, whatever came
-        // before.
+        // before. (After one that only asked for the release it may be the
+        // value of an option left without one.)
         std::vector<std::string> asking = args;
         asking.push_back("-h");
         KuvpacCommandLine helped;
