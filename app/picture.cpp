@@ -6,9 +6,15 @@
 #include "app/game_engine.h"
 #include "engine/display.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define KUV_PICTURE_AVX2 1
-#include <immintrin.h>
+// The shuffles are built where the compiler targets x86 and can build one
+// function for a later processor than the rest of the program (which stays
+// baseline x86); whether this processor has SSSE3 is asked at run time.
+// KUV_PORTABLE_PIXELS leaves them out, as a compiler for any other processor
+// does.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) &&     \
+    !defined(KUV_PORTABLE_PIXELS)
+#define KUV_PICTURE_SSSE3 1
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -18,7 +24,7 @@ constexpr int32_t kHeight = PacmanMachine::kScreenHeight;
 constexpr int32_t kPitch = GameEngine::kFrameWidth;
 constexpr int32_t kRun = 8; // a tile's width: the cells start on multiples of it
 
-static_assert(kWidth % (2 * kRun) == 0, "rows are whole pairs of runs");
+static_assert(kWidth % kRun == 0, "rows are whole runs");
 static_assert(sizeof(Color) == sizeof(uint16_t), "a Color is one 16-bit pixel");
 
 struct Tables {
@@ -26,7 +32,7 @@ struct Tables {
     const Color* colors;
 };
 
-inline void convertPixels(const uint8_t* index, int32_t count, Tables t, Color* frame,
+inline void convertPixels(const uint8_t* index, int32_t count, const Tables& t, Color* frame,
                           uint32_t* picture) {
     for (int32_t x = 0; x < count; ++x) {
         const uint8_t i = index[x];
@@ -35,13 +41,13 @@ inline void convertPixels(const uint8_t* index, int32_t count, Tables t, Color* 
     }
 }
 
-void convertPortable(const uint8_t* index, Tables t, Color* framebuffer, uint32_t* picture) {
+void convertPortable(const uint8_t* index, const Tables& t, Color* framebuffer, uint32_t* picture) {
     for (int32_t y = 0; y < kHeight; ++y)
         convertPixels(index + y * kWidth, kWidth, t, framebuffer + y * kPitch,
                       picture + y * kPitch);
 }
 
-#ifdef KUV_PICTURE_AVX2
+#ifdef KUV_PICTURE_SSSE3
 
 // The colour set of a run when all 8 indices share it, else -1. An index is
 // set * 4 + pixel value, so the set is its upper six bits.
@@ -53,115 +59,46 @@ inline int32_t runColorSet(const uint8_t* index) {
     return sets == first * 0x0101010101010101ull ? static_cast<int32_t>(first) : -1;
 }
 
-// A run of one colour set needs only that set's four entries: its four words
-// are one 16-byte lane and its four Colors 8 bytes, from which each pixel's
-// value v (0-3) picks bytes 4v to 4v + 3, and 2v and 2v + 1. Two runs go
-// side by side: run A's pixels are bytes 0-7 of the values, run B's bytes
-// 8-15, and a 256-bit register holds 8 words (4 to a lane) or 16 Colors
-// (run A's in the low lane, B's in the high one, each lane holding both sets'
-// Colors, A's in bytes 0-7 and B's in 8-15).
-struct Shuffles {
-    __m256i wordsOfA; // each value of run A to the 4 bytes of its word
-    __m256i wordsOfB;
-    __m256i wordByte; // + 0, 1, 2, 3 within the word
-    __m256i colors;   // each value, A's in the low lane and B's in the high, to its Color's 2 bytes
-    __m256i colorByte; // + 0, 1 within the Color, + 8 for B's set
-};
-
-__attribute__((target("avx2"))) inline Shuffles makeShuffles() {
-    return {
-        _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, //
-                         4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7),
-        _mm256_setr_epi8(8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11, //
-                         12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15),
-        _mm256_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, //
-                         0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3),
-        _mm256_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, //
-                         8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15),
-        _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, //
-                         8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9),
-    };
-}
-
-__attribute__((target("avx2"))) inline __m128i setWords(Tables t, int32_t set) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(t.words + 4 * set));
-}
-__attribute__((target("avx2"))) inline __m128i setColors(Tables t, int32_t set) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.colors + 4 * set));
-}
-// A set's four Colors in each 8 bytes of a register.
-__attribute__((target("avx2"))) inline __m256i setColorsInEvery(Tables t, int32_t set) {
-    int64_t colors;
-    std::memcpy(&colors, t.colors + 4 * set, sizeof colors);
-    return _mm256_set1_epi64x(colors);
-}
-
-// One run: in one set by the shuffles of run A, else pixel by pixel.
-__attribute__((target("avx2"))) inline void
-convertRun(const uint8_t* index, Tables t, const Shuffles& s, Color* frame, uint32_t* words) {
-    const int32_t set = runColorSet(index);
-    if (set < 0) return convertPixels(index, kRun, t, frame, words);
-    const __m128i values =
-        _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index)), _mm_set1_epi8(3));
-    const __m128i times2 = _mm_add_epi8(values, values);
-    const __m128i times4 = _mm_add_epi8(times2, times2);
-    const __m256i pick = _mm256_add_epi8(
-        _mm256_shuffle_epi8(_mm256_broadcastq_epi64(times4), s.wordsOfA), s.wordByte);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words),
-                        _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(setWords(t, set)), pick));
-    const __m128i pickColor =
-        _mm_add_epi8(_mm_shuffle_epi8(times2, _mm256_castsi256_si128(s.colors)),
-                     _mm256_castsi256_si128(s.colorByte));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(frame),
-                     _mm_shuffle_epi8(setColors(t, set), pickColor));
-}
-
-__attribute__((target("avx2"))) void convertAvx2(const uint8_t* index, Tables t, Color* framebuffer,
-                                                 uint32_t* picture) {
-    const Shuffles s = makeShuffles();
-    const __m256i valueBits = _mm256_set1_epi8(3);
-    const __m128i setBits = _mm_set1_epi8(0x3F);
-    const __m128i firstOfEachRun = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8);
+// A run of one colour set: its four 32-bit words are one 16-byte register and
+// its four Colors 8 bytes, and each pixel's value v (0-3) picks bytes 4v to
+// 4v + 3 of the one and 2v, 2v + 1 of the other.
+__attribute__((target("ssse3"))) void convertSsse3(const uint8_t* index, const Tables& t,
+                                                   Color* framebuffer, uint32_t* picture) {
+    const __m128i valueBits = _mm_set1_epi8(3);
+    // Each pixel's value to the 4 bytes of its word, the first 4 and the last
+    // 4 pixels of the run, and to the 2 bytes of its Color.
+    const __m128i wordsLow = _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    const __m128i wordsHigh = _mm_setr_epi8(4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    const __m128i colorBytes = _mm_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const __m128i wordLane = _mm_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3);
+    const __m128i colorLane = _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1);
     for (int32_t y = 0; y < kHeight; ++y) {
         const uint8_t* row = index + y * kWidth;
         Color* frame = framebuffer + y * kPitch;
         uint32_t* words = picture + y * kPitch;
-        for (int32_t x = 0; x < kWidth; x += 2 * kRun) {
-            // The pair in both lanes, which every shuffle below indexes.
-            const __m256i pair = _mm256_broadcastsi128_si256(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
-            // Bits that the 16-bit shift moves across bytes land in bits 6-7,
-            // which the mask clears.
-            const __m128i sets =
-                _mm_and_si128(_mm_srli_epi16(_mm256_castsi256_si128(pair), 2), setBits);
-            const __m128i same = _mm_cmpeq_epi8(sets, _mm_shuffle_epi8(sets, firstOfEachRun));
-            if (_mm_movemask_epi8(same) != 0xFFFF) {
-                convertRun(row + x, t, s, frame + x, words + x);
-                convertRun(row + x + kRun, t, s, frame + x + kRun, words + x + kRun);
+        for (int32_t x = 0; x < kWidth; x += kRun) {
+            const int32_t set = runColorSet(row + x);
+            if (set < 0) {
+                convertPixels(row + x, kRun, t, frame + x, words + x);
                 continue;
             }
-            const int32_t a = _mm_extract_epi8(sets, 0);
-            const int32_t b = _mm_extract_epi8(sets, kRun);
-            const __m256i values = _mm256_and_si256(pair, valueBits);
-            const __m256i times2 = _mm256_add_epi8(values, values);
-            const __m256i times4 = _mm256_add_epi8(times2, times2);
-            const __m256i pickA =
-                _mm256_add_epi8(_mm256_shuffle_epi8(times4, s.wordsOfA), s.wordByte);
-            const __m256i pickB =
-                _mm256_add_epi8(_mm256_shuffle_epi8(times4, s.wordsOfB), s.wordByte);
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(words + x),
-                _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(setWords(t, a)), pickA));
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(words + x + kRun),
-                _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(setWords(t, b)), pickB));
-            // A's Colors in the even 8 bytes of the register, B's in the odd.
-            const __m256i bothSets =
-                _mm256_blend_epi32(setColorsInEvery(t, a), setColorsInEvery(t, b), 0b11001100);
-            const __m256i pickColors =
-                _mm256_add_epi8(_mm256_shuffle_epi8(times2, s.colors), s.colorByte);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(frame + x),
-                                _mm256_shuffle_epi8(bothSets, pickColors));
+            const __m128i values = _mm_and_si128(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), valueBits);
+            const __m128i times2 = _mm_add_epi8(values, values);
+            const __m128i times4 = _mm_add_epi8(times2, times2);
+            const __m128i setWords =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(t.words + 4 * set));
+            const __m128i setColors =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.colors + 4 * set));
+            const __m128i low = _mm_add_epi8(_mm_shuffle_epi8(times4, wordsLow), wordLane);
+            const __m128i high = _mm_add_epi8(_mm_shuffle_epi8(times4, wordsHigh), wordLane);
+            const __m128i pick = _mm_add_epi8(_mm_shuffle_epi8(times2, colorBytes), colorLane);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + x),
+                             _mm_shuffle_epi8(setWords, low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + x + 4),
+                             _mm_shuffle_epi8(setWords, high));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + x),
+                             _mm_shuffle_epi8(setColors, pick));
         }
     }
 }
@@ -173,9 +110,12 @@ __attribute__((target("avx2"))) void convertAvx2(const uint8_t* index, Tables t,
 bool PictureConverter::available(Path path) {
     switch (path) {
     case Path::Portable: return true;
-    case Path::Avx2:
-#ifdef KUV_PICTURE_AVX2
-        return __builtin_cpu_supports("avx2");
+    case Path::Ssse3:
+#ifdef KUV_PICTURE_SSSE3
+        // Idempotent, and needed where this may run before the runtime's
+        // own initialisation (a static object's constructor).
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3");
 #else
         return false;
 #endif
@@ -184,7 +124,7 @@ bool PictureConverter::available(Path path) {
 }
 
 PictureConverter::Path PictureConverter::fastest() {
-    return available(Path::Avx2) ? Path::Avx2 : Path::Portable;
+    return available(Path::Ssse3) ? Path::Ssse3 : Path::Portable;
 }
 
 PictureConverter::PictureConverter(Path path) : path(available(path) ? path : Path::Portable) {}
@@ -205,9 +145,9 @@ void PictureConverter::convert(const uint8_t* indexBuffer, const uint32_t* palet
                                Color* framebuffer, uint32_t* picture) {
     takePalette(palette);
     const Tables tables{words.data(), colors.data()};
-#ifdef KUV_PICTURE_AVX2
-    if (path == Path::Avx2) {
-        convertAvx2(indexBuffer, tables, framebuffer, picture);
+#ifdef KUV_PICTURE_SSSE3
+    if (path == Path::Ssse3) {
+        convertSsse3(indexBuffer, tables, framebuffer, picture);
         return;
     }
 #endif

@@ -18,14 +18,14 @@
 // have replaced it), so every pixel is two table lookups. The tile layer
 // gives each 8 x 8 cell one colour set (indices 4s to 4s + 3), so a run of 8
 // pixels in one set, which is most of the picture, needs only that set's four
-// entries: where the processor can look bytes up in a register (AVX2), such
-// runs are converted two at a time in a few instructions, and only the runs
-// that sprites cross are looked up pixel by pixel.
+// entries: where the processor can look bytes up in a register (SSSE3), such
+// a run is converted in a few instructions, and only the runs that sprites
+// cross are looked up pixel by pixel.
 class PictureConverter {
   public:
     enum class Path : uint8_t {
         Portable, // pixel by pixel, on any processor
-        Avx2,     // x86 with AVX2: runs of one colour set by byte shuffles
+        Ssse3,    // x86 with SSSE3: runs of one colour set by byte shuffles
     };
     static bool available(Path path);
     // The fastest path this processor has.

@@ -215,7 +215,7 @@ void BM_RenderScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMicrosecond);
 
-// The conversion by each path this processor has (0 portable, 1 AVX2).
+// The conversion by each path this processor has (0 portable, 1 SSSE3).
 void BM_Convert(benchmark::State& state) {
     const auto path = static_cast<PictureConverter::Path>(state.range(0));
     if (!PictureConverter::available(path)) return state.SkipWithError("not on this processor");

@@ -86,9 +86,8 @@ const Picture kPictures[] = {
     {"one pixel off its run's set",
      [](Index& index, std::mt19937& random) {
          tiles(index, random);
-         // Every third run, so that either run of a pair, or both, are off.
          for (int32_t y = 0; y < kHeight; ++y)
-             for (int32_t x = 8 * (y % 3); x < kWidth; x += 24) {
+             for (int32_t x = 0; x < kWidth; x += 8) {
                  uint8_t& pixel = index[y * kWidth + x + (random() % 2 == 0 ? 0 : 7)];
                  // Another set by one bit of the six, the top one included.
                  pixel = static_cast<uint8_t>(pixel ^ (4u << (random() % 6)));
@@ -162,19 +161,57 @@ TEST_P(PictureConversion, FollowsAPaletteThatChangesInPlace) {
     expectConverted(index, palette, frame, picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PictureConversion, ::testing::Values(Path::Portable, Path::Avx2),
+// Every path against the portable one, pixel for pixel and margin for
+// margin, on the same pictures in palettes that the tables must not confuse:
+// random ones, each entry its own grey, one colour everywhere, and entries
+// whose unused top byte is set.
+TEST_P(PictureConversion, GivesExactlyWhatThePortablePathGives) {
+    std::vector<Palette> palettes{randomPalette(5), randomPalette(6), {}, {}, {}};
+    for (size_t i = 0; i < palettes[2].size(); ++i)
+        palettes[2][i] = static_cast<uint32_t>(i * 0x010101u);
+    palettes[3].fill(0x00F8FCF8);
+    palettes[4].fill(0xFF000000);
+    PictureConverter converter(GetParam());
+    PictureConverter portable(Path::Portable);
+    std::vector<Color> portableFrame = frame;
+    std::vector<uint32_t> portablePicture = picture;
+    std::mt19937 random(13);
+    for (size_t k = 0; k < palettes.size(); ++k)
+        for (const Picture& p : kPictures) {
+            SCOPED_TRACE(std::string(p.name) + ", palette " + std::to_string(k));
+            p.draw(index, random);
+            converter.convert(index.data(), palettes[k].data(), frame.data(), picture.data());
+            portable.convert(index.data(), palettes[k].data(), portableFrame.data(),
+                             portablePicture.data());
+            EXPECT_TRUE(frame == portableFrame);
+            EXPECT_TRUE(picture == portablePicture);
+        }
+}
+
+// Built without the vector paths there is only the portable one to test.
+#ifdef KUV_PORTABLE_PIXELS
+#define KUV_PICTURE_PATHS ::testing::Values(Path::Portable)
+#else
+#define KUV_PICTURE_PATHS ::testing::Values(Path::Portable, Path::Ssse3)
+#endif
+INSTANTIATE_TEST_SUITE_P(Paths, PictureConversion, KUV_PICTURE_PATHS,
                          [](const ::testing::TestParamInfo<Path>& info) {
-                             return std::string(info.param == Path::Portable ? "Portable" : "Avx2");
+                             return std::string(info.param == Path::Portable ? "Portable"
+                                                                             : "Ssse3");
                          });
 
 TEST(PictureConverter, TakesTheFastestPathThisProcessorHasAndFallsBackWhereItHasNone) {
     EXPECT_TRUE(PictureConverter::available(Path::Portable));
     EXPECT_EQ(PictureConverter().getPath(), PictureConverter::fastest());
-    if (!PictureConverter::available(Path::Avx2)) {
+#ifdef KUV_PORTABLE_PIXELS
+    // Built without the vector paths: the portable one alone, on any processor.
+    EXPECT_FALSE(PictureConverter::available(Path::Ssse3));
+#endif
+    if (!PictureConverter::available(Path::Ssse3)) {
         EXPECT_EQ(PictureConverter::fastest(), Path::Portable);
-        EXPECT_EQ(PictureConverter(Path::Avx2).getPath(), Path::Portable);
+        EXPECT_EQ(PictureConverter(Path::Ssse3).getPath(), Path::Portable);
     } else {
-        EXPECT_EQ(PictureConverter::fastest(), Path::Avx2);
+        EXPECT_EQ(PictureConverter::fastest(), Path::Ssse3);
     }
 }
 
