@@ -291,6 +291,45 @@ TEST_F(Core, SetInterruptModeIgnoresOtherValues) {
     EXPECT_EQ(cpu.getInterruptMode(), 2);
 }
 
+// ---- the read window ----------------------------------------------------------
+
+// Reads from first to first + size - 1 come from the window's memory without a
+// call; the addresses either side of it, fetches included, still reach the
+// machine.
+TEST_F(Core, ReadsInsideTheWindowAreNotCalls) {
+    machine.useReadWindow(true, 0x1000, 0x100);
+    machine.poke(0x1000, {0x3A, 0x80, 0x10,   // LD A,(0x1080)
+                          0x47,               // LD B,A
+                          0x3A, 0x80, 0x11,   // LD A,(0x1180)
+                          0x4F,               // LD C,A
+                          0x3A, 0xFF, 0x0F,   // LD A,(0x0FFF)
+                          0xC3, 0xFF, 0x10}); // JP 0x10FF
+    machine.poke(0x10FF, {0x00, 0x00});       // NOPs on both sides of the window's end
+    machine.memory[0x1080] = 0x11;
+    machine.memory[0x1180] = 0x22;
+    machine.memory[0x0FFF] = 0x33;
+    machine.events.clear();
+    EXPECT_EQ(cpu.run(13 + 4 + 13 + 4 + 13 + 10 + 4 + 4), 0u);
+    EXPECT_EQ(cpu.B, 0x11);
+    EXPECT_EQ(cpu.C, 0x22);
+    EXPECT_EQ(cpu.A, 0x33);
+    EXPECT_EQ(cpu.PC, 0x1101u);
+    const std::vector<BusEvent> want = {{BusEvent::Read, 0x1180, 0x22},
+                                        {BusEvent::Read, 0x0FFF, 0x33},
+                                        {BusEvent::Read, 0x1100, 0x00}};
+    EXPECT_EQ(machine.events, want);
+}
+
+TEST_F(Core, ClosedWindowCallsForEveryRead) {
+    machine.useReadWindow(true);
+    machine.useReadWindow(false);
+    code({0x00});
+    machine.events.clear();
+    cpu.step();
+    const std::vector<BusEvent> want = {{BusEvent::Read, 0x1000, 0x00}};
+    EXPECT_EQ(machine.events, want);
+}
+
 // ---- bus order ------------------------------------------------------------
 
 struct BusCase {
