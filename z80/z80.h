@@ -158,18 +158,23 @@ class Z80 {
         if (mode <= 2) interruptState = (interruptState & ~kModeMask) | mode;
     }
 
-    // Prefix decoding.
-    void dispatchCB();
-    void dispatchED();
-    void dispatchIndexed(const std::array<OpcodeEntry, 256>& table);
-    void dispatchIndexedCB(uint16_t index);
+    // Prefix decoding (defined in z80/dispatch.h).
+    inline void dispatchCB();
+    inline void dispatchED();
+    inline void dispatchIndexed(const std::array<OpcodeEntry, 256>& table);
+    inline void dispatchIndexedCB(uint16_t index);
 
   private:
+    // One instruction through the decode table.
     void execute() {
         const OpcodeEntry& entry = mainOps[fetchByte()];
         cycles += entry.tstates;
         entry.handler(*this);
     }
+    // The run loop for a budget of at most 2^31 T-states. Two forms, chosen
+    // when the interpreter is built: one that dispatches through the table
+    // (z80/run_table.cpp) and one threaded through labels as values
+    // (z80/run_threaded.cpp), which compilers with that extension build.
     uint32_t runSlice(uint32_t budget);
 
     Machine& machine;
