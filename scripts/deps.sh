@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev libsdl2-dev libpng-dev
   pasmo python3
+  libz80ex-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-utils evilwm
 )
