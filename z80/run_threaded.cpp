@@ -33,27 +33,34 @@ template <uint8_t op> [[gnu::always_inline]] inline void executeOpcode(Z80& z) {
     KUV_Z80_ROW(X, C) KUV_Z80_ROW(X, D) KUV_Z80_ROW(X, E) KUV_Z80_ROW(X, F)
 // clang-format on
 
+// Only HALT stops the CPU inside a run: the unprefixed opcode, or the same
+// byte behind a DD or FD prefix, which runs as the unprefixed opcode.
+constexpr bool mayHalt(uint8_t op) {
+    return op == 0x76 || op == 0xDD || op == 0xFD;
+}
+
 // The same accounting as the table loop: the T-states spent since entry,
 // checked before each instruction, and a halted CPU spending the rest of the
-// budget at once.
+// budget at once. The halted bit is looked at on entry and after the opcodes
+// that may set it.
 [[gnu::flatten]] uint32_t Z80::runSlice(uint32_t budget) {
     const uint32_t start = cycles;
 #define KUV_Z80_LABEL_ADDRESS(h, l) &&opcode##h##l,
     static const void* const kLabels[256] = {KUV_Z80_OPCODES(KUV_Z80_LABEL_ADDRESS)};
-#define KUV_Z80_NEXT                                                                               \
+#define KUV_Z80_NEXT(checkHalt)                                                                    \
     do {                                                                                           \
         if (cycles - start >= budget) goto done;                                                   \
-        if (interruptState & kHalted) {                                                            \
+        if ((checkHalt) && (interruptState & kHalted)) {                                           \
             cycles = start + budget;                                                               \
             goto done;                                                                             \
         }                                                                                          \
         goto* kLabels[fetchByte()];                                                                \
     } while (false)
 
-    KUV_Z80_NEXT;
+    KUV_Z80_NEXT(true);
 #define KUV_Z80_OPCODE(h, l)                                                                       \
     opcode##h##l : executeOpcode<0x##h##l>(*this);                                                 \
-    KUV_Z80_NEXT;
+    KUV_Z80_NEXT(mayHalt(0x##h##l));
     KUV_Z80_OPCODES(KUV_Z80_OPCODE)
 
 done:
