@@ -67,6 +67,25 @@ TEST_F(Core, HaltInsideRunEndsTheLoop) {
     EXPECT_EQ(cpu.A, 0);
 }
 
+// HALT behind a DD or FD prefix runs as the plain HALT, and ends the run the
+// same way: the rest of the budget passes at once.
+TEST(Z80Run, PrefixedHaltEndsTheLoop) {
+    const std::vector<uint8_t> halts[] = {{0x00, 0x76}, {0x00, 0xDD, 0x76}, {0x00, 0xFD, 0x76}};
+    for (const std::vector<uint8_t>& bytes : halts) {
+        SCOPED_TRACE(bytes.size());
+        TestMachine machine;
+        Z80 cpu(machine);
+        cpu.PC = 0x1000;
+        machine.poke(0x1000, bytes);
+        machine.poke(0x1000 + bytes.size(), {0x3C}); // INC A, never reached
+        EXPECT_EQ(cpu.run(100), 0u);
+        EXPECT_EQ(cpu.cycles, 100u);
+        EXPECT_EQ(cpu.PC, 0x1000u + bytes.size());
+        EXPECT_EQ(cpu.A, 0);
+        EXPECT_TRUE(cpu.interruptState & Z80::kHalted);
+    }
+}
+
 TEST_F(Core, RunCountsAcrossCounterWrap) {
     // A counter near 2^32 (for instance from a loaded state) still runs the
     // whole budget and reports the true overrun.
