@@ -2,7 +2,8 @@
 # Builds, once, the target libraries the Windows programs link that Debian
 # has no mingw build of: GoogleTest and gmock from the sources the googletest
 # package installs, minizip and libpng from Debian's source packages. zlib is
-# the toolchain's own (libz-mingw-w64-dev). Everything is static.
+# the toolchain's own (libz-mingw-w64-dev). Everything is static. The
+# header-only nlohmann-json is copied in from Debian's package as it stands.
 #
 #   scripts/windows_sysroot.sh SYSROOT
 #
@@ -13,11 +14,12 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 sysroot=$(cd "$1" && pwd)
-recipe="googletest minizip/bookworm libpng1.6/bookworm static posix 2"
+recipe="googletest minizip/bookworm libpng1.6/bookworm nlohmann-json static posix 3"
 stamp="$sysroot/.kuv-sysroot"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then exit 0; fi
 
-"$top/scripts/deps.sh" cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev
+"$top/scripts/deps.sh" cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev \
+  nlohmann-json3-dev
 
 rm -f "$stamp"
 work="$sysroot/.work"
@@ -74,5 +76,17 @@ cmake -S "$png_src" -B "$work/libpng" "${cross[@]}" -DPNG_SHARED=OFF -DPNG_STATI
   -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON >"$work/libpng.log"
 cmake --build "$work/libpng" -j"$jobs" >>"$work/libpng.log"
 cmake --install "$work/libpng" >>"$work/libpng.log"
+
+# nlohmann-json: headers only, the same for every target. The cross build
+# looks for headers and CMake packages in the sysroot alone (the build
+# machine's /usr/include would shadow the toolchain's C library), so the
+# headers and the package's CMake files, which find the headers relative to
+# themselves, come here.
+echo "sysroot: nlohmann-json"
+json_config=$(dpkg -L nlohmann-json3-dev | grep '/nlohmann_jsonConfig\.cmake$')
+rm -rf "$sysroot/include/nlohmann" "$sysroot/share/cmake/nlohmann_json"
+mkdir -p "$sysroot/share/cmake"
+cp -r /usr/include/nlohmann "$sysroot/include/"
+cp -r "$(dirname "$json_config")" "$sysroot/share/cmake/nlohmann_json"
 
 echo "$recipe" >"$stamp"

@@ -48,17 +48,29 @@ void setReg(Z80& z, Reg r, uint32_t v) {
 // The whole visible state as byte registers and words, so that pair
 // expectations and byte expectations compare alike.
 std::map<std::string, uint32_t> snapshot(const Z80& z) {
-    return {{"A", z.A},     {"F", z.F},
-            {"B", z.B},     {"C", z.C},
-            {"D", z.D},     {"E", z.E},
-            {"H", z.H},     {"L", z.L},
-            {"A'", z.altA}, {"F'", z.altF},
-            {"B'", z.altB}, {"C'", z.altC},
-            {"D'", z.altD}, {"E'", z.altE},
-            {"H'", z.altH}, {"L'", z.altL},
-            {"IX", z.IX},   {"IY", z.IY},
-            {"SP", z.SP},   {"PC", z.PC},
-            {"I", z.I},     {"state", z.interruptState}};
+    return {{"A", z.A},
+            {"F", z.F},
+            {"B", z.B},
+            {"C", z.C},
+            {"D", z.D},
+            {"E", z.E},
+            {"H", z.H},
+            {"L", z.L},
+            {"A'", z.altA},
+            {"F'", z.altF},
+            {"B'", z.altB},
+            {"C'", z.altC},
+            {"D'", z.altD},
+            {"E'", z.altE},
+            {"H'", z.altH},
+            {"L'", z.altL},
+            {"IX", z.IX},
+            {"IY", z.IY},
+            {"SP", z.SP},
+            {"PC", z.PC},
+            {"I", z.I},
+            {"R", z.R},
+            {"state", z.interruptState}};
 }
 
 } // namespace
@@ -100,6 +112,8 @@ void runCaseOnce(const InstructionCase& c, Execution way, bool readWindow) {
     expected.PC = (cpu.PC + c.code.size()) & 0xFFFF;
     for (const RegValue& rv : c.before)
         if (rv.reg != Reg::PC) setReg(expected, rv.reg, rv.value);
+    // Each step counts one instruction in the 7 bits of R.
+    expected.R = static_cast<uint8_t>((expected.R + c.steps) & 0x7F);
     for (const RegValue& rv : c.after)
         setReg(expected, rv.reg, rv.value);
     std::array<uint8_t, 65536> expectedMemory = machine.memory;

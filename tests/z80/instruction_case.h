@@ -2,7 +2,8 @@
 
 // Table-driven instruction tests: a case names the bytes to execute, the
 // registers and memory before, and what must differ afterwards. Every register
-// not named must come out unchanged and memory may change only where named.
+// not named must come out unchanged (R counts one per step, in 7 bits) and
+// memory may change only where named.
 
 #include <cstdint>
 #include <ostream>
