@@ -12,6 +12,7 @@ packages=(
   pasmo python3
   libz80ex-dev
   clang libclang-rt-14-dev
+  libx11-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick x11-utils evilwm
 )
 [ $# -eq 0 ] || packages=("$@")
