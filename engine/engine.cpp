@@ -76,3 +76,17 @@ void Engine::tick() {
     endFrame();
     input->endInputFrame();
 }
+
+void Engine::showMessage(std::string_view text, int32_t seconds) {
+    display->getMessages().show(text, seconds * fps);
+}
+
+void Engine::holdMessage(std::string_view text) {
+    display->getMessages().hold(text);
+}
+
+bool Engine::setFullscreen(bool on) {
+    if (display->setFullscreen(on)) return true;
+    showMessage(on ? "Full screen is not available here" : "Cannot leave full screen");
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "engine/audio_player.h"
 #include "engine/display.h"
@@ -56,6 +57,19 @@ class Engine {
     void quit(int32_t exitCode = 0);
     bool quitRequested() const { return quitAsked; }
     int32_t getExitCode() const { return exitCode; }
+
+    // A short message over the picture for about `seconds` (a new one
+    // replaces it): what a key did, that a file was saved or refused. It is
+    // drawn into the picture on its way to the window only, never into the
+    // FrameBuffer.
+    static constexpr int32_t kMessageSeconds = 2;
+    void showMessage(std::string_view text, int32_t seconds = kMessageSeconds);
+    // A text that stays over the picture until the next call; "" takes it
+    // back ("PAUSED" while paused).
+    void holdMessage(std::string_view text);
+    // Full screen and back. Where the system cannot give it, the window
+    // stays as it is and a message says so; false then.
+    bool setFullscreen(bool on);
 
     int32_t getFps() const { return fps; }
     int32_t getFramePeriod() const { return framePeriod; }

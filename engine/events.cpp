@@ -37,8 +37,10 @@ void Engine::handleKey(const platform::Event& event) {
     // reach Input, and a key that goes up while Alt is held stays down there.
     const bool system =
         (event.modifiers & platform::kModAlt) != 0 || event.key == platform::Key::F10;
-    if (fullscreenKeys.toggles(event.key, down, system))
-        display->setFullscreen(!display->isFullscreen());
+    if (fullscreenKeys.toggles(event.key, down, system)) {
+        const bool on = !display->isFullscreen();
+        if (setFullscreen(on)) showMessage(on ? "Full screen" : "Window");
+    }
     if (system) return;
     // Input sees the key first, under its logical index; the application
     // then gets the key's own code for the keys Input does not tell apart.
