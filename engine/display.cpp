@@ -5,7 +5,9 @@ Display::Display(platform::Window window, int32_t width, int32_t height)
       height(height), visible{width, height}, viewport{1, 0, 0, width, height} {
     ready = 0;
     const size_t count = static_cast<size_t>(width) * height;
-    image = std::make_unique_for_overwrite<uint32_t[]>(count);
+    // Zeroed once, at start-up: the C++ library of the browser build has
+    // no make_unique_for_overwrite.
+    image = std::make_unique<uint32_t[]>(count);
     pixels = std::make_unique<Color[]>(count);
 }
 
