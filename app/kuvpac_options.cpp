@@ -3,9 +3,10 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "machine/pacman_machine.h"
 
 const char* const kKuvpacUsage =
-    "usage: kuvpac [--rom FILE] [--dip VALUE] [--scale N] [--fullscreen] [--sound]\n"
+    "usage: kuvpac [--rom FILE] [--dip VALUE] [--scale N] [--fullscreen] [--crop] [--sound]\n"
     "       kuvpac --help | --version";
 
 const char* const kKuvpacHelp =
@@ -16,6 +17,7 @@ const char* const kKuvpacHelp =
     "  --dip VALUE    the DIP switches, 0-255 (default 201)\n"
     "  --scale N      a window N times the size, 1-8, every pixel an N x N block\n"
     "  --fullscreen   fill the desktop at the largest whole scale that fits\n"
+    "  --crop         show the board's 224 x 288 picture alone, centred\n"
     "  --sound        play the board's sound generator\n"
     "  --help         this text\n"
     "  --version      the release\n"
@@ -28,6 +30,8 @@ namespace {
 constexpr int64_t kMaxDip = 255;
 constexpr int64_t kMinScale = 1;
 constexpr int64_t kMaxScale = DisplayOptions::kMaxScale;
+// The board draws its picture into the top-left of the 240 x 320 frame.
+constexpr platform::Size kBoardPicture{PacmanMachine::kScreenWidth, PacmanMachine::kScreenHeight};
 
 } // namespace
 
@@ -46,6 +50,14 @@ bool parseKuvpacOptions(int argc, const char* const* argv, KuvpacOptions& option
                 return false;
             }
             flag = true;
+            continue;
+        }
+        if (arg == "--crop") {
+            if (options.display.visible != platform::Size{}) {
+                error = "--crop given twice";
+                return false;
+            }
+            options.display.visible = kBoardPicture;
             continue;
         }
         if (arg != "--rom" && arg != "--dip" && arg != "--scale") {

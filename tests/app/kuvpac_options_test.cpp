@@ -67,6 +67,23 @@ TEST(KuvpacOptions, ReadsEachOptionIntoItsField) {
     }
 }
 
+// --crop: the board's 224 x 288 picture alone, as the window's picture,
+// with any scale and full screen.
+TEST(KuvpacOptions, CropShowsTheBoardsPictureAlone) {
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{"--crop"}, {"--scale", "3", "--crop", "--fullscreen"}}) {
+        SCOPED_TRACE(shown(args));
+        KuvpacOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.display.visible, (platform::Size{224, 288}));
+    }
+    KuvpacOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--scale", "2"}, o, error));
+    EXPECT_EQ(o.display.visible, (platform::Size{})) << "the whole frame without it";
+}
+
 TEST(KuvpacOptions, RefusesEveryMalformedForm) {
     const std::vector<std::vector<const char*>> bad = {
         {"--rom"},
@@ -90,6 +107,7 @@ TEST(KuvpacOptions, RefusesEveryMalformedForm) {
         {"--scale", "2", "--scale", "2"},
         {"--fullscreen", "--fullscreen"},
         {"--sound", "--sound"},
+        {"--crop", "--crop"},
         {"--fullscreen=yes"},
         {"--scale=2"},
         {"-h"},
