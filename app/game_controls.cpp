@@ -36,20 +36,48 @@ void GameEngine::keyEvent(Key key, bool down) {
 
     switch (key) {
     case kKeyPause: setPaused(!paused); return;
-    case kKeySave: saveStateFile(slotFileName(saveSlot)); return;
-    case kKeyLoad: loadStateFile(slotFileName(saveSlot)); return;
+    case kKeySave: return tellSaved(saveStateFile(slotFileName(saveSlot)));
+    case kKeyLoad: return tellLoaded(loadStateFile(slotFileName(saveSlot)));
     default: break;
     }
     if (const int32_t slot = slotOfKey(key); slot != 0) {
         saveSlot = slot;
         writeLog("Save state slot %d\n", slot);
+        char text[16];
+        std::snprintf(text, sizeof text, "Slot %d", static_cast<int>(slot));
+        showMessage(text);
     }
+}
+
+// What F5 and F9 did, over the picture: a save into a folder that cannot
+// be written, or a slot with nothing in it, is otherwise seen nowhere.
+void GameEngine::tellSaved(savestate::Problem problem) {
+    char text[64];
+    if (problem == savestate::Problem::None) {
+        std::snprintf(text, sizeof text, "Saved to slot %d", static_cast<int>(saveSlot));
+    } else {
+        std::snprintf(text, sizeof text, "Slot %d not saved: %s", static_cast<int>(saveSlot),
+                      savestate::describe(problem));
+    }
+    showMessage(text);
+}
+
+void GameEngine::tellLoaded(savestate::Problem problem) {
+    char text[64];
+    if (problem == savestate::Problem::None) {
+        std::snprintf(text, sizeof text, "Loaded slot %d", static_cast<int>(saveSlot));
+    } else {
+        std::snprintf(text, sizeof text, "Slot %d not loaded: %s", static_cast<int>(saveSlot),
+                      savestate::describe(problem));
+    }
+    showMessage(text);
 }
 
 void GameEngine::setPaused(bool pause) {
     if (pause == paused) return;
     paused = pause;
     writeLog(paused ? "Paused\n" : "Resumed\n");
+    holdMessage(paused ? "PAUSED" : "");
 }
 
 std::string GameEngine::slotFileName(int32_t slot) {

@@ -39,8 +39,9 @@ class GameEngine : public Engine {
     void update() override;
     void postUpdate() override {}
     // The player's own keys: P pauses and resumes, 1-9 pick the save-state
-    // slot, F5 saves it and F9 loads it. Auto-repeats of a held key do
-    // nothing, so holding P does not flicker between the two.
+    // slot, F5 saves it and F9 loads it, each saying over the picture what
+    // it did. Auto-repeats of a held key do nothing, so holding P does not
+    // flicker between the two.
     void keyEvent(platform::Key key, bool down) override;
 
     int32_t GameEngineInit();
@@ -55,8 +56,8 @@ class GameEngine : public Engine {
     void mapInput();
 
     // While paused no board frame runs and nothing is drawn or mapped: the
-    // window keeps its picture, and resuming goes on from the very frame
-    // where the pause began.
+    // window keeps its picture, with "PAUSED" over it, and resuming goes on
+    // from the very frame where the pause began.
     void setPaused(bool pause);
     bool isPaused() const { return paused; }
 
@@ -130,6 +131,9 @@ class GameEngine : public Engine {
   private:
     // Renders the board's screen and converts it into the framebuffer.
     void drawPicture();
+    // What a save or load of the player's slot came to, on the screen.
+    void tellSaved(savestate::Problem problem);
+    void tellLoaded(savestate::Problem problem);
 
     RomFaultReport romFault;
 };

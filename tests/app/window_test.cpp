@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <png.h>
+#include <string_view>
 
+#include "engine/display.h"
+#include "engine/messages.h"
 #include "testing/temp_dir.h"
 #include "tests/app/run_program.h"
 #include "tests/app/stalled_pipe.h"
@@ -118,6 +121,32 @@ TEST(RealWindow, ShowsTheHeadlessPictureAndReadsTheKeyboard) {
     EXPECT_EQ(testrom::differences(window, headless), 0u);
 }
 
+// The board's own picture, the top-left 224 x 288: what a screenshot shows
+// of the game whatever messages sit below it.
+std::vector<uint16_t> boardPart(const std::vector<uint16_t>& frame) {
+    std::vector<uint16_t> part;
+    for (int32_t y = 0; y < 288; ++y)
+        part.insert(part.end(), frame.begin() + y * 240, frame.begin() + y * 240 + 224);
+    return part;
+}
+
+// The designed frame as the window shows it with these messages over it.
+std::vector<uint16_t> withMessages(std::vector<uint16_t> frame, std::string_view standing,
+                                   std::string_view passing) {
+    std::vector<uint32_t> words(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i)
+        words[i] = toBlitWord(Color(frame[i]));
+    Messages messages;
+    messages.hold(standing);
+    messages.show(passing, 1);
+    messages.draw(words.data(), 240, 320, 240);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] =
+            testrom::rgb565(static_cast<uint8_t>(words[i] >> 16),
+                            static_cast<uint8_t>(words[i] >> 8), static_cast<uint8_t>(words[i]));
+    return frame;
+}
+
 TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
     ScopedWorkDir dir;
@@ -128,15 +157,24 @@ TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     // The saved screen (Left held) shows while paused after F9, then the
-    // resumed board reads the released joystick again.
+    // resumed board reads the released joystick again. The keys' messages
+    // sit in the band below the board's picture.
     const std::vector<std::pair<const char*, uint8_t>> shots = {
         {"rest.png", 0xFF}, {"loaded.png", 0xFD}, {"still.png", 0xFD}, {"resumed.png", 0xFF}};
     for (const auto& [file, port] : shots) {
         std::vector<uint16_t> shown;
         ASSERT_TRUE(readScreenshot(file, shown)) << file;
-        EXPECT_EQ(testrom::differences(shown, testrom::expectedFramebuffer(port, port)), 0u)
+        EXPECT_EQ(testrom::differences(boardPart(shown),
+                                       boardPart(testrom::expectedFramebuffer(port, port))),
+                  0u)
             << file;
     }
+    // Half a second after F9: paused, and loaded, over the very picture.
+    std::vector<uint16_t> afterLoad;
+    ASSERT_TRUE(readScreenshot("loaded.png", afterLoad));
+    EXPECT_EQ(testrom::differences(afterLoad, withMessages(testrom::expectedFramebuffer(0xFD, 0xFD),
+                                                           "PAUSED", "Loaded slot 1")),
+              0u);
 
     const std::vector<std::string> lines = dir.logLines();
     for (const std::string expected :
