@@ -167,6 +167,15 @@ take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/b
   "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
 
+echo "-- kuvpac.exe on screens of 1024 x 768, 1366 x 768 and 1920 x 1080"
+started=$(date +%s.%N)
+# The session ends the stage's wine server for servers of its own; the
+# stage's comes back for the measurements.
+take_results < <("$top/tests/windows/screen_session.sh" "$work/screens" "$win/bin/kuvpac.exe" \
+  "$win/demo" "$native/bin/x_pointer")
+wineserver -p 2>/dev/null
+echo "MEASURE the screens session: $(seconds_since "$started") s"
+
 echo "-- measurements"
 rate=$(wine "$win/bin/pace_probe.exe" 10 2>/dev/null | tr -d '\r')
 echo "MEASURE paced window under wine over 10 s: $rate"
