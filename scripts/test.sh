@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once optimised (with the full Z80
 # exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the Debian package made from the optimised build (scripts/test_package.sh),
 # the Windows programs under wine (scripts/test_windows.sh), the page in
 # headless Chromium (scripts/test_web.sh), then bounded fuzzing runs of every
 # fuzz target.
@@ -61,6 +62,14 @@ if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_SANITIZE=ON; then
 else
   status=1
 fi
+
+echo "== the Debian package"
+# Made from the optimised build, unpacked and played.
+package_log=$(mktemp)
+"$top/scripts/test_package.sh" "$top/build" 2>&1 | tee "$package_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+add_stage_counts package "$package_log"
+rm -f "$package_log"
 
 echo "== the Windows programs under wine"
 # Compared with the optimised native build; its last line carries the counts.
