@@ -75,7 +75,8 @@ void GameEngine::setPaused(bool pause) {
     if (pause == paused) return;
     paused = pause;
     writeLog(paused ? "Paused\n" : "Resumed\n");
-    holdMessage(paused ? "PAUSED" : "");
+    // Without a board there is nothing to pause, and why stays shown.
+    holdMessage(paused && failedSetText.empty() ? "PAUSED" : failedSetText);
 }
 
 savestate::Problem GameEngine::saveStateFile(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_options.h"
 #include "app/rom_set.h"
@@ -98,6 +99,10 @@ class GameEngine : public Engine {
     // What a save or load of the player's slot came to, on the screen.
     void tellSaved(savestate::Problem problem);
     void tellLoaded(savestate::Problem problem);
+    // A line on stderr for each member shorter than its slot, and all of
+    // them over the picture for a while.
+    static constexpr int32_t kWarningSeconds = 6;
+    void warnOfShortMembers(const std::vector<romset::ShortMember>& members);
 
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
@@ -109,6 +114,8 @@ class GameEngine : public Engine {
     std::unique_ptr<uint8_t[]> indexBuffer;
     uint32_t romSetChecksum = 0; // of the set in currentMachine
     romset::RomFaultReport romFault;
+    // Why there is no board, over the picture for as long as there is none.
+    std::string failedSetText;
     bool paused = false;
     std::bitset<platform::kKeyCount> heldKeys; // the keys down now, to tell repeats
 

@@ -108,7 +108,7 @@ void BM_PresentWithMessage(benchmark::State& state) {
 BENCHMARK(BM_PresentWithMessage);
 
 // The messages alone, drawn over a 240 x 320 picture: two short lines, and
-// the longest text there is, which fills seven lines of the box.
+// the longest text there is, which fills fourteen lines of the box.
 void BM_DrawMessages(benchmark::State& state) {
     std::vector<uint32_t> picture(240 * 320);
     Messages messages;

@@ -21,8 +21,9 @@
 // band below a 288-row picture, where a line or two stay clear of it.
 class Messages {
   public:
-    // The longest text kept; the rest of a longer one is dropped.
-    static constexpr size_t kMaxText = 255;
+    // The longest text kept, room for a long path; the rest of a longer one
+    // is dropped.
+    static constexpr size_t kMaxText = 511;
     // Ink and box: the white the window shows for RGB565 white, on black.
     static constexpr uint32_t kInk = 0xF8FCF8;
     static constexpr uint32_t kBox = 0x000000;

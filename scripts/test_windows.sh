@@ -174,6 +174,10 @@ take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/b
   "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
 
+echo "-- kuvpac.exe without PUCKMAN.PAC"
+take_results < <("$top/tests/windows/failed_set_session.sh" "$work/failed" "$win/bin/kuvpac.exe" \
+  "$native/bin/message_picture")
+
 echo "-- kuvpac.exe on screens of 1024 x 768, 1366 x 768 and 1920 x 1080"
 started=$(date +%s.%N)
 # The session ends the stage's wine server for servers of its own; the

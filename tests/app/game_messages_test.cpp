@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/entry.h"
 #include "engine/platform/headless/headless.h"
 #include "testing/engine_harness.h"
 #include "testing/temp_dir.h"
@@ -122,6 +124,51 @@ TEST_F(GameMessages, WithoutAPlayerKeyNothingIsDrawn) {
             }
     }
     EXPECT_EQ(framesWithMore, 0);
+}
+
+// Without a board the window shows why, over black, and a pause, which has
+// nothing to stop, does not take it away.
+TEST(GameMessagesWithoutASet, TheReasonStaysOverTheBlackPictureThroughAPause) {
+    ScopedWorkDir dir;
+    EngineHarness harness;
+    TestGameEngine& engine = harness.engine();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(engine.init(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    engine.start();
+    const Messages& messages = engine.getDisplay().getMessages();
+    const std::string reason = engine.describeRomFault();
+    EXPECT_EQ(err, std::string(programName()) + ": " + reason + "\n");
+    EXPECT_NE(reason.find((dir.path() / "PUCKMAN.PAC").string()), std::string::npos);
+    for (const bool pause : {false, true, false}) {
+        if (pause != engine.isPaused()) {
+            engine.keyEvent(Key::P, true);
+            engine.keyEvent(Key::P, false);
+        }
+        harness.tick();
+        EXPECT_EQ(messages.standingText(), reason) << "paused " << pause;
+    }
+    // What the window is handed: the reason over black, and nothing else.
+    std::vector<uint32_t> expected(240 * 320, 0);
+    Messages alone;
+    alone.hold(reason);
+    alone.draw(expected.data(), 240, 320, 240);
+    const headless::PresentedImage shown = headless::lastPresented();
+    ASSERT_NE(shown.pixels, nullptr);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown.pixels));
+    EXPECT_EQ(engine.picture(), std::vector<uint16_t>(240 * 320, 0)) << "the FrameBuffer is black";
+}
+
+// A board that goes on after a reload has failed has the reason over it
+// for a while, not for good.
+TEST_F(GameMessages, AFailedReloadSaysWhyForAWhileOverTheRunningBoard) {
+    std::filesystem::remove("PUCKMAN.PAC");
+    testing::internal::CaptureStderr();
+    engine.loadGame(GameEngine::kPacmanSet);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(engine.machine(), nullptr);
+    EXPECT_EQ(messages().standingText(), "");
+    EXPECT_EQ(messages().passingText(), engine.describeRomFault());
 }
 
 } // namespace

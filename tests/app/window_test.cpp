@@ -193,6 +193,46 @@ TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     EXPECT_EQ(loaded.status, 0) << loaded.err;
 }
 
+// A set that cannot be played: the window shows what its line on stderr
+// says, the archive's full path and what failed, over black.
+const char* const kFailedSetSession = R"(
+set -u
+SDL_AUDIODRIVER=dummy "$0" 2>stderr.txt & pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^kuvwin$' | head -n 1)
+if [ -z "$wid" ]; then kill $pid; exit 3; fi
+sleep 1
+import -window "$wid" failed.png
+kill $pid
+wait $pid
+exit 0
+)";
+
+TEST(RealWindow, AFailedRomSetShowsItsReasonInTheWindow) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    for (const bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "no pacman.5f" : "no archive");
+        ScopedWorkDir dir;
+        if (archive) {
+            ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::without("pacman.5f")));
+        }
+        const ProgramResult r = runSessionOnVirtualScreen(kFailedSetSession, kProgram);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const std::vector<uint8_t> err = readFileBytes("stderr.txt");
+        const std::string line(err.begin(), err.end());
+        const std::string lead = "kuvpac: ";
+        ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+        ASSERT_EQ(line.back(), '\n');
+        const std::string reason = line.substr(lead.size(), line.size() - lead.size() - 1);
+        EXPECT_NE(reason.find((dir.path() / "PUCKMAN.PAC").string()), std::string::npos) << reason;
+        std::vector<uint16_t> shown;
+        ASSERT_TRUE(readScreenshot("failed.png", shown));
+        EXPECT_EQ(testrom::differences(
+                      shown, withMessages(std::vector<uint16_t>(240 * 320, 0), reason, "")),
+                  0u)
+            << reason;
+    }
+}
+
 // Without any display the program must not run on unseen: one line on
 // stderr says why, and the exit status is 1.
 TEST(RealWindow, NoDisplayGivesALineAndStatus1) {

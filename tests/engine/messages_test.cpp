@@ -124,7 +124,7 @@ TEST(Messages, AStandingTextStaysUntilTakenBack) {
 
 TEST(Messages, KeepsTheFirstCharactersOfALongText) {
     Messages messages;
-    const std::string text(400, 'x');
+    const std::string text(600, 'x');
     messages.hold(text);
     EXPECT_EQ(messages.standingText(), text.substr(0, Messages::kMaxText));
 }
@@ -228,7 +228,9 @@ TEST(Messages, ATextTooLongForThePictureKeepsItsFirstLinesInside) {
     // 240 wide: 38 columns; 320 high: 31 lines, the first ones.
     const platform::Rect box = messages.box(240, 320);
     EXPECT_EQ(box.right - box.left, 38 * 6 - 1 + 4);
-    EXPECT_EQ(box.bottom - box.top, 7 * 10 - 1 + 4) << "255 characters make 7 lines";
+    EXPECT_EQ(box.bottom - box.top, 14 * 10 - 1 + 4) << "511 characters make 14 lines";
+    // 240 x 100 has room for 9 lines: the first 9.
+    EXPECT_EQ(messages.box(240, 100).bottom - messages.box(240, 100).top, 9 * 10 - 1 + 4);
 }
 
 TEST(Messages, NothingIsDrawnWithoutAMessage) {
