@@ -217,12 +217,13 @@ TEST(RealWindow, AFailedRomSetShowsItsReasonInTheWindow) {
         }
         const ProgramResult r = runSessionOnVirtualScreen(kFailedSetSession, kProgram);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
+        // Its first line: a sanitizer build may add its report at exit.
         const std::vector<uint8_t> err = readFileBytes("stderr.txt");
-        const std::string line(err.begin(), err.end());
+        const std::string text(err.begin(), err.end());
         const std::string lead = "kuvpac: ";
-        ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
-        ASSERT_EQ(line.back(), '\n');
-        const std::string reason = line.substr(lead.size(), line.size() - lead.size() - 1);
+        ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
+        ASSERT_NE(text.find('\n'), std::string::npos) << text;
+        const std::string reason = text.substr(lead.size(), text.find('\n') - lead.size());
         EXPECT_NE(reason.find((dir.path() / "PUCKMAN.PAC").string()), std::string::npos) << reason;
         std::vector<uint16_t> shown;
         ASSERT_TRUE(readScreenshot("failed.png", shown));

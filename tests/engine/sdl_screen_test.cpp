@@ -46,8 +46,9 @@ void checkPlacement(const std::vector<Placed>& expected) {
             engine.quit(0);
         };
         testing::internal::CaptureStderr();
-        ASSERT_EQ(runPattern(script, {scale, false, {}}), 0);
+        const int status = runPattern(script, {scale, false, {}});
         const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, 0) << err;
         const Placed& want = expected[static_cast<size_t>(scale - 1)];
         EXPECT_EQ(seen.width, 240 * want.scale);
         EXPECT_EQ(seen.height, 320 * want.scale);
