@@ -143,7 +143,7 @@ using Glyph = std::array<uint8_t, kGlyphHeight>;
 // wrong length or with another character stops the build.
 consteval std::array<Glyph, kGlyphs> readArt() {
     constexpr int32_t kBands = (kGlyphs + kBandGlyphs - 1) / kBandGlyphs;
-    static_assert(std::size(kArt) == static_cast<size_t>(kBands * kGlyphHeight));
+    static_assert(std::size(kArt) == static_cast<size_t>(kBands) * kGlyphHeight);
     std::array<Glyph, kGlyphs> glyphs{};
     for (int32_t glyph = 0; glyph < kGlyphs; ++glyph) {
         const int32_t band = glyph / kBandGlyphs;
@@ -151,11 +151,11 @@ consteval std::array<Glyph, kGlyphs> readArt() {
         for (int32_t row = 0; row < kGlyphHeight; ++row) {
             const std::string_view line = kArt[band * kGlyphHeight + row];
             const int32_t inBand = std::min(kBandGlyphs, kGlyphs - band * kBandGlyphs);
-            if (line.size() != static_cast<size_t>(inBand * (kGlyphWidth + 1) - 1))
+            if (line.size() != static_cast<size_t>(inBand) * (kGlyphWidth + 1) - 1)
                 throw "an art row of the wrong length";
             uint8_t bits = 0;
             for (int32_t x = 0; x < kGlyphWidth; ++x) {
-                const char pixel = line[static_cast<size_t>(column + x)];
+                const char pixel = line[static_cast<size_t>(column) + static_cast<size_t>(x)];
                 if (pixel != '#' && pixel != '.') throw "art is made of '#' and '.'";
                 bits = static_cast<uint8_t>(bits << 1 | (pixel == '#' ? 1 : 0));
             }
