@@ -74,6 +74,18 @@ placed_right() {
   why="stderr had $lines lines about its size: $(tr -d '\r' <"$out/wine.log" | grep -v '^ALSA' | head -n 3)"
   [ "$lines" = $((got < asked ? 1 : 0)) ]
 }
+# The geometry once it has settled: the window is mapped before its client
+# area is fitted, so it is read until two readings a moment apart agree.
+settled_geometry() {
+  local now before=
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.2
+    now=$(geometry "$1")
+    [ "$now" = "$before" ] && break
+    before=$now
+  done
+  echo "$now"
+}
 stop_program() {
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
@@ -97,7 +109,7 @@ for screen in 1024x768:1,2,2,2 1366x768:1,2,2,2 1920x1080:1,2,3,3; do
     got=${scales[$((asked - 1))]}
     what="kuvpac.exe --scale $asked on $size"
     open_window "$what" wine "$exe" --scale "$asked"
-    read -r x y w h < <(geometry "$win")
+    read -r x y w h < <(settled_geometry "$win")
     stop_program
     # Scale 1 is where the designed window goes.
     [ "$asked" = 1 ] && kept="$x $y"
