@@ -1,12 +1,13 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_options.h"
+#include "app/key_bindings.h"
 #include "app/rom_set.h"
 #include "app/save_slots.h"
 #include "app/sound_output.h"
@@ -41,11 +42,28 @@ class GameEngine : public Engine {
     void preUpdate() override {}
     void update() override;
     void postUpdate() override {}
-    // The player's own keys: P pauses and resumes, 1-9 pick the save-state
-    // slot, F5 saves it and F9 loads it, each saying over the picture what
-    // it did. Auto-repeats of a held key do nothing, so holding P does not
-    // flicker between the two.
-    void keyEvent(platform::Key key, bool down) override;
+    // The player's own keys, as the bindings have them (app/actions.cpp: P
+    // pauses and resumes, 1-9 pick the save-state slot, F5 saves it and F9
+    // loads it, F11 and Alt+Enter switch full screen, Ctrl+Q quits), each
+    // saying over the picture what it did.
+    // Auto-repeats of a held key do nothing, so holding P does not flicker
+    // between the two.
+    void keyEvent(platform::Key key, uint8_t modifiers, bool down) override;
+
+    // The player's actions.
+    void chooseSlot(int32_t slot);
+    void saveToSlot();
+    void loadFromSlot();
+    int32_t getSaveSlot() const { return slots.current(); }
+    static constexpr int32_t kVolumeStep = 10;
+    // Moves the volume by delta, within 0 to 100, with a log line when it
+    // changes and, always, the message the player sees.
+    void changeVolume(int32_t delta);
+    int32_t getVolume() const { return volume; }
+    // What the player is told of an action of theirs (the volume, a sound
+    // device that fails), over the picture for a while. The log and stderr
+    // have it already.
+    void announce(std::string_view text);
 
     int32_t GameEngineInit();
     void loadGame(int32_t type);
@@ -103,6 +121,13 @@ class GameEngine : public Engine {
     // them over the picture for a while.
     static constexpr int32_t kWarningSeconds = 6;
     void warnOfShortMembers(const std::vector<romset::ShortMember>& members);
+    // Moves the cabinet's controls and the controller's buttons where the
+    // bindings put them, and takes the full-screen keys from the engine.
+    void applyBindings();
+    // This frame's sound out (none: silence), and the player told once when
+    // the sound asked for cannot be had or the device fails.
+    void playSound(PacmanMachine* board);
+    void soundLost();
 
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
@@ -117,7 +142,8 @@ class GameEngine : public Engine {
     // Why there is no board, over the picture for as long as there is none.
     std::string failedSetText;
     bool paused = false;
-    std::bitset<platform::kKeyCount> heldKeys; // the keys down now, to tell repeats
+    KeyActions keyActions;
+    int32_t volume;
 
     SaveSlots slots;
     SoundOutput sound{*audio};

@@ -8,6 +8,8 @@
 #     (tests/windows/window_session.sh),
 #   - kuvpac.exe --sound --scale 2: the enlarged picture, and the sound
 #     through an ALSA device that writes a file (options_session.sh),
+#   - kuvpac.exe's settings file: written, read, its keys pressed
+#     (settings_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
 # and measures the paced rate, CPU use, peak memory and the headless speed.
 #
@@ -173,6 +175,12 @@ started=$(date +%s.%N)
 take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/bin/kuvpac.exe" \
   "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
+
+echo "-- kuvpac.exe's settings file"
+started=$(date +%s.%N)
+take_results < <("$top/tests/windows/settings_session.sh" "$work/settings" "$win/bin/kuvpac.exe" \
+  "$native/bin/kuvpac" "$win/demo" "$top/tests/demo/golden")
+echo "MEASURE the settings session: $(seconds_since "$started") s"
 
 echo "-- kuvpac.exe without PUCKMAN.PAC"
 take_results < <("$top/tests/windows/failed_set_session.sh" "$work/failed" "$win/bin/kuvpac.exe" \

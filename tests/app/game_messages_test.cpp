@@ -28,9 +28,10 @@ class GameMessages : public ::testing::Test {
         engine.start();
         harness.tick();
     }
+    // The key as the window delivers it, through the engine's own handling.
     void press(Key key) {
-        engine.keyEvent(key, true);
-        engine.keyEvent(key, false);
+        engine.handleEvent({.kind = platform::EventKind::KeyDown, .key = key});
+        engine.handleEvent({.kind = platform::EventKind::KeyUp, .key = key});
     }
     const Messages& messages() { return engine.getDisplay().getMessages(); }
 
@@ -57,6 +58,11 @@ TEST_F(GameMessages, EachPlayerKeySaysWhatItDid) {
         {Key::Keypad4, "", "Slot 4"},
         {Key::F5, "", "Slot 4 not saved: cannot write the file"},
         {Key::F9, "", "Slot 4 not loaded: cannot read the file"},
+        {Key::F11, "", "Full screen"},
+        {Key::F11, "", "Window"},
+        {Key::PageDown, "", "VOLUME 90"},
+        {Key::KeypadPlus, "", "VOLUME 100"},
+        {Key::PageUp, "", "VOLUME 100"}, // at the top: the player still sees where it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << platform::keyName(c.key) << " -> " << c.passing);
@@ -64,6 +70,19 @@ TEST_F(GameMessages, EachPlayerKeySaysWhatItDid) {
         EXPECT_EQ(messages().standingText(), c.standing);
         EXPECT_EQ(messages().passingText(), c.passing);
     }
+}
+
+// Where the system cannot give full screen the window stays as it is, and
+// says so; the next press tries again.
+TEST_F(GameMessages, FullScreenThatCannotBeHadSaysSo) {
+    headless::setFullscreenAvailable(false);
+    press(Key::F11);
+    EXPECT_FALSE(headless::mainWindow().fullscreen);
+    EXPECT_EQ(messages().passingText(), "Full screen is not available here");
+    headless::setFullscreenAvailable(true);
+    press(Key::F11);
+    EXPECT_TRUE(headless::mainWindow().fullscreen);
+    EXPECT_EQ(messages().passingText(), "Full screen");
 }
 
 TEST_F(GameMessages, APassingMessageLastsAboutTwoSecondsAndPausedLastsThePause) {
@@ -142,8 +161,8 @@ TEST(GameMessagesWithoutASet, TheReasonStaysOverTheBlackPictureThroughAPause) {
     EXPECT_NE(reason.find((dir.path() / "PUCKMAN.PAC").string()), std::string::npos);
     for (const bool pause : {false, true, false}) {
         if (pause != engine.isPaused()) {
-            engine.keyEvent(Key::P, true);
-            engine.keyEvent(Key::P, false);
+            engine.keyEvent(Key::P, 0, true);
+            engine.keyEvent(Key::P, 0, false);
         }
         harness.tick();
         EXPECT_EQ(messages.standingText(), reason) << "paused " << pause;
