@@ -107,15 +107,16 @@ void BM_PresentWithMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentWithMessage);
 
-// The messages alone, drawn over a 240 x 320 picture: two short lines, and
-// the longest text there is, which fills fourteen lines of the box.
+// The messages alone, drawn over a 240 x 320 picture: none (what every
+// frame without a player key pays), two short lines, and the longest text
+// there is, which fills fourteen lines of the box.
 void BM_DrawMessages(benchmark::State& state) {
     std::vector<uint32_t> picture(240 * 320);
     Messages messages;
-    if (state.range(0) == 0) {
+    if (state.range(0) == 1) {
         messages.hold("PAUSED");
         messages.show("Saved to slot 1", 120);
-    } else {
+    } else if (state.range(0) == 2) {
         messages.hold(std::string(Messages::kMaxText, 'W'));
     }
     const uint64_t before = allocations.load();
@@ -125,7 +126,7 @@ void BM_DrawMessages(benchmark::State& state) {
     }
     reportPerFrame(state, before);
 }
-BENCHMARK(BM_DrawMessages)->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawMessages)->Arg(0)->Arg(1)->Arg(2);
 
 // present without a window to draw into: the conversion alone.
 void BM_PresentConversionOnly(benchmark::State& state) {
