@@ -10,6 +10,10 @@
 #     through an ALSA device that writes a file (options_session.sh),
 #   - kuvpac.exe's settings file: written, read, its keys pressed
 #     (settings_session.sh),
+#   - kuvpac.exe without its ROM set: the reason in the window
+#     (failed_set_session.sh),
+#   - kuvpac.exe on screens of three sizes: where each scale's window goes,
+#     and the pointer over the full screen picture (screen_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
 # and measures the paced rate, CPU use, peak memory and the headless speed.
 #
