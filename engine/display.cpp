@@ -3,7 +3,8 @@
 #include <algorithm>
 
 Display::Display(platform::Window window, int32_t width, int32_t height)
-    : window(window), width(width), height(height), viewport{1, 0, 0, width, height} {
+    : window(window), width(width),
+      height(height), visible{width, height}, viewport{1, 0, 0, width, height} {
     ready = 0;
     const size_t count = static_cast<size_t>(width) * height;
     // Zeroed once, at start-up: the C++ library of the browser build has
@@ -26,13 +27,28 @@ void Display::present() {
     if (!tracking) {
         convertRows(0, height);
         fresh = true;
-    } else if (staleFirst < staleEnd) {
-        convertRows(staleFirst, staleEnd);
-        fresh = true;
+    } else {
+        // The rows of the last message box hold the message, which is in
+        // the 32-bit picture only: they come from the FrameBuffer again.
+        framebufferChanged(messageTop, messageBottom);
+        if (staleFirst < staleEnd) {
+            convertRows(staleFirst, staleEnd);
+            fresh = true;
+        }
     }
     staleFirst = staleEnd = 0;
+    messageTop = messageBottom = 0;
+    // Over the converted picture, and its rows converted again at the next
+    // present: no message stays behind when it is gone.
+    if (!messages.empty()) {
+        const platform::Rect box = messages.box(visible.width, visible.height);
+        messages.draw(image.get(), visible.width, visible.height, width);
+        messageTop = box.top;
+        messageBottom = box.bottom;
+        fresh = true;
+    }
     ready = 0;
-    const platform::Image picture{image.get(), width, height, width, !fresh};
+    const platform::Image picture{image.get(), visible.width, visible.height, width, !fresh};
     fresh = false;
     if (isScaled()) {
         fitViewport();
@@ -40,8 +56,9 @@ void Display::present() {
         platform::present(window, picture, {v.left, v.top, v.left + v.width, v.top + v.height},
                           true);
     } else {
-        platform::present(window, picture, {0, 0, width, height}, false);
+        platform::present(window, picture, {0, 0, visible.width, visible.height}, false);
     }
+    messages.advance();
     ready = 1;
 }
 
@@ -78,7 +95,14 @@ void Display::framebufferChanged(int32_t firstRow, int32_t endRow) {
 // effect at the next frame.
 void Display::fitViewport() {
     const platform::Size client = platform::clientSize(window);
-    viewport = ::fitViewport(client.width, client.height, width, height);
+    viewport = ::fitViewport(client.width, client.height, visible.width, visible.height);
+}
+
+void Display::setVisible(platform::Size part) {
+    const bool inside =
+        part.width > 0 && part.height > 0 && part.width <= width && part.height <= height;
+    visible = inside ? part : platform::Size{width, height};
+    if (!isScaled()) viewport = {1, 0, 0, visible.width, visible.height};
 }
 
 void Display::setScaled(bool on) {
@@ -89,7 +113,7 @@ bool Display::setFullscreen(bool on) {
     if (on == fullscreen) return true;
     if (!platform::setFullscreen(window, on)) return false;
     fullscreen = on;
-    if (!isScaled()) viewport = {1, 0, 0, width, height};
+    if (!isScaled()) viewport = {1, 0, 0, visible.width, visible.height};
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/color.h"
+#include "engine/messages.h"
 #include "engine/platform/platform.h"
 #include "engine/viewport.h"
 
@@ -24,6 +25,12 @@
 // pixel it writes stored in both (its Color in the FrameBuffer, toBlitWord
 // of it in the picture), and so convert once what it would otherwise write
 // and have converted again.
+//
+// The picture is the whole FrameBuffer, or the part of it from its top-left
+// corner that setVisible names (a board whose picture is smaller than the
+// FrameBuffer, shown alone). Messages are drawn over it on the way to the
+// window, into the 32-bit picture only (a tracking presenter converts
+// their rows again at the next present).
 class Display {
   public:
     Display(platform::Window window, int32_t width, int32_t height);
@@ -60,11 +67,20 @@ class Display {
     bool setFullscreen(bool on);
     bool isFullscreen() const { return fullscreen; }
     bool isScaled() const { return scaled || fullscreen; }
+    // Shows only the top-left width x height of the FrameBuffer, from the
+    // next frame on; 0 x 0, or a size beyond the FrameBuffer, shows all of it.
+    void setVisible(platform::Size visible);
+    // The part of the FrameBuffer that is the picture.
+    platform::Size getVisible() const { return visible; }
+    // The texts over the picture.
+    Messages& getMessages() { return messages; }
+    const Messages& getMessages() const { return messages; }
     // Where the last frame was drawn; scale 1 at (0, 0) unscaled.
     const Viewport& getViewport() const { return viewport; }
     // The FrameBuffer pixel under a client point of the window.
     FramePoint toFramePoint(int32_t clientX, int32_t clientY) const;
-    // The 32-bit picture of the last present, top row first.
+    // The 32-bit picture of the last present, top row first, the
+    // FrameBuffer's width to a row, with the messages drawn over it.
     const uint32_t* getPresentedPixels() const { return image.get(); }
 
     bool isReady() const { return ready != 0; }
@@ -82,6 +98,7 @@ class Display {
     std::unique_ptr<uint32_t[]> image; // what the window is handed, top row first
     int32_t width;
     int32_t height;
+    platform::Size visible;
     bool scaled = false;
     bool fullscreen = false;
     Viewport viewport;
@@ -89,7 +106,11 @@ class Display {
     // The FrameBuffer rows the picture does not hold yet (tracking only).
     int32_t staleFirst = 0;
     int32_t staleEnd = 0;
+    // The rows of the message box drawn at the last present.
+    int32_t messageTop = 0;
+    int32_t messageBottom = 0;
     bool fresh = true; // the next present carries a new picture
+    Messages messages;
 };
 
 std::unique_ptr<Display> createDisplay(platform::Window window, int32_t width, int32_t height);

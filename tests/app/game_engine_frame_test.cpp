@@ -140,16 +140,23 @@ TEST_F(GameEngineFrame, InactiveLogsOneLinePerFrameAndChangesNothing) {
 // and the presenter converts nothing: after every frame the window must still
 // show exactly the framebuffer, as a new picture on the drawn frames and as
 // the same one on the others. A palette changed in place, a loaded state and
-// setPixel show too.
+// setPixel show too. Only a message's box (the pause, a loaded slot) is the
+// message's.
 TEST_F(GameEngineFrame, TheWindowShowsTheFramebufferAfterEveryFrame) {
     namespace headless = platform::headless;
     const auto shownWrongly = [&] {
         const headless::PresentedImage shown = headless::lastPresented();
         if (shown.pixels == nullptr) return -1;
         const std::vector<uint16_t> fb = framebuffer();
+        const platform::Rect box = engine.getDisplay().getMessages().box(shown.width, shown.height);
         int32_t wrong = 0;
-        for (size_t i = 0; i < fb.size(); ++i)
-            wrong += shown.pixels[i] != toBlitWord(Color(fb[i]));
+        for (int32_t y = 0; y < shown.height; ++y)
+            for (int32_t x = 0; x < shown.width; ++x) {
+                const bool inBox = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                const uint32_t word = shown.pixels[static_cast<size_t>(y) * shown.width + x];
+                const Color color(fb[static_cast<size_t>(y) * GameEngine::kFrameWidth + x]);
+                wrong += !inBox && word != toBlitWord(color);
+            }
         return wrong;
     };
     engine.start();
