@@ -432,7 +432,7 @@ size_t firstDifferentFrame(const std::vector<int16_t>& a, const std::vector<int1
 // a recording keeps exactly 800 samples per frame; on resuming, the tune
 // goes on from the very sample where the pause cut it. After a coin at 30
 // and the start at 60 the bundled game plays its start tune in engine
-// frames 62 to 173, so every pause here falls into it.
+// frames 61 to 168, so every pause here falls into it.
 TEST(HeadlessRunner, APausedRunsWavIsSilentWhilePausedAndResumesTheTune) {
     ScopedWorkDir dir;
     std::filesystem::copy_file(KUV_BUNDLED_PAC, "PUCKMAN.PAC");
