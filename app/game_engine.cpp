@@ -18,6 +18,8 @@ GameEngine::~GameEngine() {
 int32_t GameEngine::init() {
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
+    if (options.timing.lowLatency) setEventTiming(EventTiming::AllAfterWait);
+    if (options.timing.trueRate) setPacing(Pacing::TrueRate);
     if (options.sound)
         audio->startStream(FrameSound::kSampleRate, SoundPacer::kTargetSamples, kSoundQueueCap);
     return result;

@@ -7,6 +7,7 @@
 
 #include "app/frame_sound.h"
 #include "app/game_options.h"
+#include "app/run_ahead.h"
 #include "app/save_state.h"
 #include "app/sound_pacer.h"
 #include "app/sound_recorder.h"
@@ -128,8 +129,17 @@ class GameEngine : public Engine {
     SoundRecorder* soundRecorder = nullptr;
 
   private:
+    // One frame of the real board: the keys (before or after it, as the
+    // timing says), the frame and its sound. This is the real timeline:
+    // whatever watches the board's own run looks here.
+    void stepBoard();
+    // The picture of the frame: the board's, or with run-ahead the board's
+    // a few frames on, drawn when the timing says.
+    void showBoard();
     // Renders the board's screen and converts it into the framebuffer.
     void drawPicture();
+
+    RunAhead runAhead{options.timing.runAhead};
 
     RomFaultReport romFault;
 };

@@ -26,6 +26,31 @@ TEST(KuvpacOptions, NoArgumentsIsTheDesignedProgram) {
     EXPECT_FALSE(o.game.sound);
     EXPECT_EQ(o.display.scale, 0);
     EXPECT_FALSE(o.display.fullscreen);
+    EXPECT_EQ(o.game.timing, FrameTiming{});
+}
+
+TEST(KuvpacOptions, ReadsTheFrameTimingAndArcadeIsAllThree) {
+    const std::vector<std::pair<std::vector<const char*>, FrameTiming>> cases = {
+        {{"--low-latency"}, {.lowLatency = true}},
+        {{"--true-rate"}, {.trueRate = true}},
+        {{"--run-ahead", "0"}, {}},
+        {{"--run-ahead", "3"}, {.runAhead = 3}},
+        {{"--run-ahead", "4", "--true-rate"}, {.runAhead = 4, .trueRate = true}},
+        {{"--arcade"}, {.lowLatency = true, .runAhead = 1, .trueRate = true}},
+        {{"--arcade", "--run-ahead", "2"}, {.lowLatency = true, .runAhead = 2, .trueRate = true}},
+        {{"--run-ahead", "0", "--arcade"}, {.lowLatency = true, .runAhead = 0, .trueRate = true}},
+        {{"--arcade", "--low-latency", "--true-rate"},
+         {.lowLatency = true, .runAhead = 1, .trueRate = true}},
+    };
+    for (const auto& [args, timing] : cases) {
+        SCOPED_TRACE(shown(args));
+        KuvpacOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.game.timing, timing);
+        EXPECT_EQ(o.game.archivePath, "PUCKMAN.PAC") << "nothing else changes";
+        EXPECT_EQ(o.display.scale, 0);
+    }
 }
 
 TEST(KuvpacOptions, ReadsEachOptionIntoItsField) {
@@ -90,6 +115,15 @@ TEST(KuvpacOptions, RefusesEveryMalformedForm) {
         {"--scale", "2", "--scale", "2"},
         {"--fullscreen", "--fullscreen"},
         {"--sound", "--sound"},
+        {"--low-latency", "--low-latency"},
+        {"--true-rate", "--true-rate"},
+        {"--arcade", "--arcade"},
+        {"--run-ahead"},
+        {"--run-ahead", "5"},
+        {"--run-ahead", "-1"},
+        {"--run-ahead", "one"},
+        {"--run-ahead", "1", "--run-ahead", "1"},
+        {"--run-ahead=1"},
         {"--fullscreen=yes"},
         {"--scale=2"},
         {"-h"},
