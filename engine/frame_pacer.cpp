@@ -44,15 +44,10 @@ uint64_t FrameSchedule::next(uint64_t now) {
 }
 
 void PreciseWait::learn(uint64_t late) {
-    const uint64_t wanted = std::min<uint64_t>(late + kSpareMargin, kMaxMargin);
-    if (wanted >= sleepMargin) {
-        sleepMargin = static_cast<uint32_t>(wanted);
-    } else {
-        // One thirty-second of the way down per sleep: about a second of
-        // frames from the largest margin to the smallest.
-        sleepMargin -= std::max<uint32_t>(1, (sleepMargin - static_cast<uint32_t>(wanted)) / 32);
-    }
-    sleepMargin = std::max(sleepMargin, kMinMargin);
+    if (late > sleepMargin)
+        sleepMargin = std::min(sleepMargin + kStepUp, kMaxMargin);
+    else
+        sleepMargin = std::max(sleepMargin - kStepDown, kMinMargin);
 }
 
 void PreciseWait::until(PreciseClock& clock, uint64_t deadline) {

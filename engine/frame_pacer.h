@@ -62,16 +62,20 @@ class FrameSchedule {
 };
 
 // Waits for a moment on the precise clock: sleeps to just short of it,
-// then yields until it has come. The margin left for the yields follows
-// how late the system's sleeps wake up: at once up to the latest seen
-// (with a little to spare), then slowly back down, so a busy moment costs
-// a few frames of yielding and a quiet system next to none.
+// then yields until it has come. The margin left for the yields follows how
+// late the system's sleeps wake up: it moves up a large step after a sleep
+// that woke later than the margin and down a small one after each that did
+// not, so it settles where nine sleeps in ten wake within it. A single busy
+// moment moves it by a step only; a quiet system leaves next to nothing to
+// yield through, and a late wake-up costs the frame that much, not the
+// rate, since the deadlines are absolute.
 class PreciseWait {
   public:
-    static constexpr uint32_t kMinMargin = 100;  // us
-    static constexpr uint32_t kMaxMargin = 4000; // beyond this a sleep is a stall, not slack
-    static constexpr uint32_t kSpareMargin = 50; // over the latest wake-up seen
-    static constexpr uint32_t kStartMargin = 1000;
+    static constexpr uint32_t kMinMargin = 50;   // us
+    static constexpr uint32_t kMaxMargin = 2000; // beyond this a late sleep is a stall, not slack
+    static constexpr uint32_t kStartMargin = 500;
+    static constexpr uint32_t kStepDown = 4;
+    static constexpr uint32_t kStepUp = 9 * kStepDown; // the 90th percentile
 
     // Returns at the deadline or after it, never before.
     void until(PreciseClock& clock, uint64_t deadline);

@@ -150,18 +150,23 @@ TEST(FrameSchedule, AnotherRateOrARestartBeginsAfresh) {
 }
 
 TEST(PreciseWait, SleepsToJustShortOfTheDeadlineAndYieldsTheRest) {
+    // Each sleep wakes `late` after its time. The margin settles within a
+    // step of that (a step down under it, a step up over it), so a wait ends
+    // at its deadline, or a step late at worst; a system whose sleeps wake
+    // later than any margin is late by that.
     struct Case {
         const char* what;
-        uint32_t late;          // every sleep wakes this late
+        uint32_t late;
         bool wholeMilliseconds; // the sleep rounds down to whole milliseconds
-        uint32_t settledMargin; // the margin after a few waits
+        uint32_t lowest;        // the margin after a few hundred waits, at least
+        uint32_t highest;       // and at most
     };
     const Case cases[] = {
-        {"a fine sleep that is exact", 0, false, PreciseWait::kMinMargin},
-        {"a sleep late by 60 us, as Linux's timer slack", 60, false, PreciseWait::kMinMargin + 10},
-        {"a sleep late by 700 us", 700, false, 750},
-        {"whole milliseconds only", 0, true, PreciseWait::kMinMargin},
-        {"a sleep late by 10 ms", 10000, false, PreciseWait::kMaxMargin},
+        {"a fine sleep that is exact", 0, false, PreciseWait::kMinMargin, PreciseWait::kMinMargin},
+        {"a sleep late by 60 us, as Linux's timer slack", 60, false, 56, 96},
+        {"a sleep late by 700 us", 700, false, 696, 736},
+        {"whole milliseconds only", 0, true, PreciseWait::kMinMargin, PreciseWait::kMinMargin},
+        {"a sleep late by 10 ms", 10000, false, PreciseWait::kMaxMargin, PreciseWait::kMaxMargin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,22 +175,25 @@ TEST(PreciseWait, SleepsToJustShortOfTheDeadlineAndYieldsTheRest) {
         clock.wholeMilliseconds = c.wholeMilliseconds;
         PreciseWait wait;
         uint64_t deadline = clock.time;
-        for (int frame = 0; frame < 400; ++frame) {
+        for (int frame = 0; frame < 600; ++frame) {
             deadline += 16667;
             clock.yields = 0;
             wait.until(clock, deadline);
             ASSERT_GE(clock.time, deadline) << "never before the deadline, frame " << frame;
-            if (c.late < PreciseWait::kMaxMargin) {
-                ASSERT_LE(clock.time, deadline + clock.yieldStep) << "frame " << frame;
+            if (frame > 200 && c.late < PreciseWait::kMaxMargin) {
+                ASSERT_LE(clock.time, deadline + PreciseWait::kStepDown + clock.yieldStep)
+                    << "frame " << frame;
             }
             // The yields cover the margin only, not the frame.
-            ASSERT_LE(clock.yields, (wait.margin() + 1000) / clock.yieldStep) << frame;
+            ASSERT_LE(clock.yields, (wait.margin() + PreciseWait::kStepUp) / clock.yieldStep + 1)
+                << frame;
         }
-        EXPECT_EQ(wait.margin(), c.settledMargin);
+        EXPECT_GE(wait.margin(), c.lowest);
+        EXPECT_LE(wait.margin(), c.highest);
     }
 }
 
-TEST(PreciseWait, FollowsALateSleepAtOnceAndComesBackDownSlowly) {
+TEST(PreciseWait, OneLateSleepMovesTheMarginAStepAndALastingOneAllTheWay) {
     FakeClock clock;
     PreciseWait wait;
     uint64_t deadline = clock.time;
@@ -197,13 +205,20 @@ TEST(PreciseWait, FollowsALateSleepAtOnceAndComesBackDownSlowly) {
     };
     frames(200);
     EXPECT_EQ(wait.margin(), PreciseWait::kMinMargin);
-    clock.late = 2000; // one busy moment
+    clock.late = 3000; // one busy moment
     frames(1);
-    EXPECT_EQ(wait.margin(), 2050u);
+    EXPECT_EQ(wait.margin(), PreciseWait::kMinMargin + PreciseWait::kStepUp);
     clock.late = 0;
-    frames(10);
-    EXPECT_GT(wait.margin(), 1000u) << "a single quiet frame does not undo it";
-    frames(300);
+    frames(5);
+    EXPECT_EQ(wait.margin(),
+              PreciseWait::kMinMargin + PreciseWait::kStepUp - 5 * PreciseWait::kStepDown);
+    clock.late = 400; // a system that stays busy
+    frames(20);
+    EXPECT_GE(wait.margin(), 400u);
+    frames(20);
+    EXPECT_LE(wait.margin(), 400u + PreciseWait::kStepUp);
+    clock.late = 0;
+    frames(100);
     EXPECT_EQ(wait.margin(), PreciseWait::kMinMargin);
 }
 
