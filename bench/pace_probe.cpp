@@ -1,15 +1,18 @@
-// The kuv engine's frame loop in a real window on the Windows back end, for
-// a given number of seconds: the presenter, the message pump and the pacing
-// with the multimedia timer and Sleep are the program's own, and every
-// frame presents the whole FrameBuffer. It prints how many frames ran, the
-// rate, and the longest gap between two frames, so the paced rate under a
-// given system can be measured without a clock inside the game.
+// The kuv engine's frame loop in a real window (SDL's, or the desktop API's
+// on Windows), paced as a program asks: the presenter, the event pump and
+// the pacing are the program's own, and every frame presents the whole
+// FrameBuffer. It notes when each frame begins and prints how many ran, the
+// rate, and the intervals between frame starts (min, median, 99th
+// percentile, max), so the paced rate under a system can be measured
+// without a clock inside the game.
 //
-//   pace_probe [SECONDS]     (10 by default; prints one line, exits 0)
+//   pace_probe [SECONDS] [--true-rate]     (10 s by default; one line, exits 0)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "engine/entry.h"
 
@@ -19,7 +22,12 @@ using Clock = std::chrono::steady_clock;
 
 class PaceProbe : public Engine {
   public:
-    PaceProbe(const EngineParams& params, double seconds) : Engine(params), seconds(seconds) {}
+    PaceProbe(const EngineParams& params, double seconds, Pacing pacing)
+        : Engine(params), seconds(seconds), pacing(pacing) {
+        // A minute at 60 frames per second and then some, reserved so that
+        // no frame allocates.
+        starts.reserve(static_cast<size_t>(seconds * 64) + 16);
+    }
     // The loop has ended when the process entry destroys the application.
     ~PaceProbe() override {
         report();
@@ -28,6 +36,7 @@ class PaceProbe : public Engine {
 
     int32_t init() override {
         setFps(60);
+        setPacing(pacing);
         return 0;
     }
     void release() override {}
@@ -36,16 +45,11 @@ class PaceProbe : public Engine {
     void preUpdate() override {}
     void update() override {
         const Clock::time_point now = Clock::now();
-        if (frames == 0) {
-            first = now;
-        } else {
-            longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
-        }
-        last = now;
-        ++frames;
+        if (starts.empty()) first = now;
+        if (starts.size() < starts.capacity()) starts.push_back(now);
         // A moving bar, so each present carries a changed picture.
         Color* pixels = draw2d->getPixels();
-        pixels[static_cast<size_t>(frames % 240)] = Color(0xFFFF);
+        pixels[starts.size() % 240] = Color(0xFFFF);
         if (!quitPosted && std::chrono::duration<double>(now - first).count() >= seconds) {
             quitPosted = true;
             quit(0);
@@ -55,27 +59,49 @@ class PaceProbe : public Engine {
 
   private:
     void report() const {
-        const double elapsed = std::chrono::duration<double>(last - first).count();
-        std::printf("frames %d seconds %.3f fps %.2f longest_gap_ms %.2f\n", frames, elapsed,
-                    elapsed > 0 ? (frames - 1) / elapsed : 0.0, longestGap * 1000.0);
+        std::vector<double> intervals;
+        for (size_t i = 1; i < starts.size(); ++i)
+            intervals.push_back(
+                std::chrono::duration<double, std::milli>(starts[i] - starts[i - 1]).count());
+        std::sort(intervals.begin(), intervals.end());
+        const auto at = [&](double share) {
+            if (intervals.empty()) return 0.0;
+            const auto i = static_cast<size_t>(share * static_cast<double>(intervals.size() - 1));
+            return intervals[i];
+        };
+        const double elapsed =
+            starts.size() > 1 ? std::chrono::duration<double>(starts.back() - first).count() : 0;
+        std::printf("frames %zu seconds %.3f fps %.3f interval_ms min %.3f median %.3f p99 %.3f "
+                    "max %.3f\n",
+                    starts.size(), elapsed,
+                    elapsed > 0 ? static_cast<double>(starts.size() - 1) / elapsed : 0.0, at(0),
+                    at(0.5), at(0.99), at(1));
     }
 
     double seconds;
-    int32_t frames = 0;
+    Pacing pacing;
     bool quitPosted = false;
     Clock::time_point first;
-    Clock::time_point last;
-    double longestGap = 0;
+    std::vector<Clock::time_point> starts;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    double seconds = 10.0;
+    Pacing pacing = Pacing::Designed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--true-rate")
+            pacing = Pacing::TrueRate;
+        else
+            seconds = std::atof(argv[i]);
+    }
     if (!(seconds > 0)) {
-        std::fprintf(stderr, "usage: pace_probe [SECONDS]\n");
+        std::fprintf(stderr, "usage: pace_probe [SECONDS] [--true-rate]\n");
         return 2;
     }
-    return runEngine(
-        [seconds](const EngineParams& params) { return new PaceProbe(params, seconds); });
+    return runEngine([seconds, pacing](const EngineParams& params) {
+        return new PaceProbe(params, seconds, pacing);
+    });
 }

@@ -9,6 +9,8 @@
 #   - kuvpac.exe --sound --scale 2: the enlarged picture, and the sound
 #     through an ALSA device that writes a file (options_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
+#   - a coin in the window in each frame timing, counted in frames
+#     (latency_session.sh),
 # and measures the paced rate, CPU use, peak memory and the headless speed.
 #
 #   scripts/test_windows.sh NATIVE_BUILD_DIR
@@ -167,9 +169,15 @@ take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/b
   "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
 
+echo "-- a coin in the window, counted in frames"
+take_results < <("$top/tests/windows/latency_session.sh" "$work/latency" \
+  "$win/bin/kuvpac_frame_probe.exe" "$win/demo/PUCKMAN.PAC")
+
 echo "-- measurements"
 rate=$(wine "$win/bin/pace_probe.exe" 10 2>/dev/null | tr -d '\r')
 echo "MEASURE paced window under wine over 10 s: $rate"
+rate=$(wine "$win/bin/pace_probe.exe" 10 --true-rate 2>/dev/null | tr -d '\r')
+echo "MEASURE paced window at the true rate under wine over 10 s: $rate"
 bench=(--frames 30000 --press 30:space:4 --press 60:escape:4 --bench)
 windows_bench=$(cd "$win/demo" && wine "$win/bin/kuvpac-headless.exe" "${bench[@]}" 2>/dev/null | tr -d '\r')
 native_bench=$(cd "$native/demo" && "$native/bin/kuvpac-headless" "${bench[@]}" 2>/dev/null)
