@@ -38,7 +38,7 @@ void GameEngine::update() {
     if (!currentMachine || paused) {
         // Without a board, or paused, the frame still has its samples: silent
         // ones, so the device stays fed and a recording keeps its length.
-        playFrameSound(nullptr);
+        sound.playFrame(nullptr);
         return;
     }
     stepBoard();
@@ -51,7 +51,7 @@ void GameEngine::stepBoard() {
     // took a key reads it.
     if (options.timing.lowLatency) mapInput();
     currentMachine->runFrame();
-    playFrameSound(currentMachine.get());
+    sound.playFrame(currentMachine.get());
     if (!options.timing.lowLatency) mapInput();
 }
 

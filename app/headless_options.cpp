@@ -29,7 +29,9 @@ const char* const kHeadlessHelp =
     "                           picture every frame\n"
     "  --run-ahead N            the picture shows the board N frames ahead (0-4),\n"
     "                           with the keys held now; the board itself, its sound\n"
-    "                           and its save states are untouched\n";
+    "                           and its save states are untouched\n"
+    "\n"
+    "FILE - for --raw, --png or --wav is standard output (one of them at most).\n";
 
 namespace {
 
@@ -156,6 +158,19 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             error = "a press starts after the last frame";
             return false;
         }
+    }
+    // Standard output carries one stream of bytes: one file, and no
+    // --bench line mixed into it.
+    int32_t onStandardOutput = 0;
+    for (const std::string* path : {&options.rawPath, &options.pngPath, &options.wavPath})
+        onStandardOutput += *path == kStandardOutputName ? 1 : 0;
+    if (onStandardOutput > 1) {
+        error = "only one of --raw, --png and --wav can be - (standard output)";
+        return false;
+    }
+    if (onStandardOutput == 1 && options.bench) {
+        error = "--bench prints on standard output, which - already takes";
+        return false;
     }
     return true;
 }

@@ -58,8 +58,8 @@ class TimedGame : public GameEngine {
         // Half the frame's samples wait behind the queue's older ones: the
         // mean time a sample spends queued, in the second half of the run.
         if (frame > kFrames / 2 && audio->isStreaming()) {
-            observed.queued += audio->queuedSamples() - frameSound.lastCount() / 2.0;
-            observed.samples += frameSound.lastCount();
+            observed.queued += audio->queuedSamples() - soundOutput().lastCount() / 2.0;
+            observed.samples += soundOutput().lastCount();
         }
         if (frame == kFrames) quit(0);
     }

@@ -48,9 +48,10 @@ class TimelineRecorder : public GameEngine {
         const uint32_t* shown = display->getPresentedPixels();
         out.pictures.push_back(fingerprint(shown, sizeof(uint32_t) * GameEngine::kFrameWidth *
                                                       GameEngine::kFrameHeight));
-        if (!currentMachine) return;
-        currentMachine->saveState(state.data());
-        const uint32_t frame = currentMachine->getFrameCount();
+        PacmanMachine* board = machine();
+        if (board == nullptr) return;
+        board->saveState(state.data());
+        const uint32_t frame = board->getFrameCount();
         out.boards.push_back(fingerprint(state.data(), state.size()) ^ frame);
     }
 
@@ -78,14 +79,14 @@ Timeline play(const FrameTiming& timing, const std::vector<Press>& presses, uint
     options.requireRomSet = true;
     const int status = runEngine([&](const EngineParams& params) -> Engine* {
         auto* engine = new TimelineRecorder(params, options, timeline);
-        engine->recordSound(&sound);
+        engine->soundOutput().record(&sound);
         return engine;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(timeline.pictures.size(), frames);
     timeline.sound = std::move(sound.frames);
-    if (std::filesystem::exists(GameEngine::slotFileName(1)))
-        timeline.slot = readFileBytes(GameEngine::slotFileName(1));
+    if (std::filesystem::exists(SaveSlots::fileName(1)))
+        timeline.slot = readFileBytes(SaveSlots::fileName(1));
     return timeline;
 }
 

@@ -50,6 +50,20 @@ TEST(HeadlessOptions, ReadsTheFrameTiming) {
     }
 }
 
+TEST(HeadlessOptions, OneOutputMayBeStandardOutput) {
+    for (const char* option : {"--raw", "--png", "--wav"}) {
+        HeadlessOptions o;
+        std::string error;
+        ASSERT_TRUE(parse({"--frames", "2", option, "-", "--save-state", "-"}, o, error))
+            << option << ": " << error;
+        const std::string& path = std::string(option) == "--raw"   ? o.rawPath
+                                  : std::string(option) == "--png" ? o.pngPath
+                                                                   : o.wavPath;
+        EXPECT_EQ(path, "-");
+        EXPECT_EQ(o.saveStatePath, "-") << "a state file may be named -";
+    }
+}
+
 TEST(HeadlessOptions, MapsEveryKeyNameToItsKey) {
     using platform::Key;
     const std::vector<std::pair<const char*, Key>> keys = {
@@ -112,6 +126,11 @@ TEST(HeadlessOptions, RefusesMalformedOrOutOfRangeArguments) {
         {"--frames", "5", "--arcade"},
         {"--frames", "5", "--verbose"},
         {"--frames", "5", "extra"},
+        // Standard output takes one file, and no --bench line beside it.
+        {"--frames", "5", "--raw", "-", "--png", "-"},
+        {"--frames", "5", "--wav", "-", "--raw", "-"},
+        {"--frames", "5", "--wav", "-", "--bench"},
+        {"--frames", "5", "--bench", "--png", "-"},
     };
     for (const auto& args : bad) {
         HeadlessOptions o;
