@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -129,6 +130,10 @@ const KeyToPicture kModes[] = {
     {"low_latency_run_ahead_1", {.lowLatency = true, .runAhead = 1}, {60, 61}, {300, 301}},
     {"low_latency_run_ahead_2", {.lowLatency = true, .runAhead = 2}, {60, 61}, {300, 301}},
 };
+
+void PrintTo(const KeyToPicture& mode, std::ostream* out) {
+    *out << mode.mode;
+}
 
 class KeyToPictureFrames : public ::testing::TestWithParam<KeyToPicture> {};
 
