@@ -7,7 +7,10 @@
 #include "engine/log.h"
 
 GameEngine::GameEngine(const EngineParams& params, const GameOptions& options)
-    : Engine(params), options(options), archivePath(this->options.archivePath.c_str()) {}
+    : Engine(params), options(options), archivePath(this->options.archivePath.c_str()),
+      volume(options.volume) {
+    sound.setVolume(volume);
+}
 
 GameEngine::~GameEngine() {
     release();
@@ -16,11 +19,12 @@ GameEngine::~GameEngine() {
 // After the designed start-up: the optional sound PROM (its log line, if
 // any, comes after all the others) and, when asked for, the sound stream.
 int32_t GameEngine::init() {
+    applyBindings();
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
     if (options.timing.lowLatency) setEventTiming(EventTiming::AllAfterWait);
     if (options.timing.trueRate) setPacing(Pacing::TrueRate);
-    if (options.sound) sound.start();
+    if (options.sound && !sound.start()) soundLost();
     return result;
 }
 
@@ -119,6 +123,19 @@ void GameEngine::loadSoundProm() {
         writeLog("Sound PROM '%s' cannot be read: built-in waveforms kept\n", kSoundPromMember);
         return;
     }
+}
+
+void GameEngine::playSound(PacmanMachine* board) {
+    if (!sound.playFrame(board)) soundLost();
+}
+
+// The sound asked for cannot be had, or the device failed while playing:
+// the log has its line already, and the player is told too, once.
+void GameEngine::soundLost() {
+    const std::string& problem = audio->streamProblem();
+    std::fprintf(stderr, "%s: cannot play sound, %s; the game runs on silently\n", programName(),
+                 problem.c_str());
+    announce("No sound: " + problem);
 }
 
 Engine* createGameEngine(const EngineParams& params) {

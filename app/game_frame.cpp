@@ -38,7 +38,7 @@ void GameEngine::update() {
     if (!currentMachine || paused) {
         // Without a board, or paused, the frame still has its samples: silent
         // ones, so the device stays fed and a recording keeps its length.
-        sound.playFrame(nullptr);
+        playSound(nullptr);
         return;
     }
     stepBoard();
@@ -51,7 +51,7 @@ void GameEngine::stepBoard() {
     // took a key reads it.
     if (options.timing.lowLatency) mapInput();
     currentMachine->runFrame();
-    sound.playFrame(currentMachine.get());
+    playSound(currentMachine.get());
     if (!options.timing.lowLatency) mapInput();
 }
 

@@ -1,18 +1,21 @@
 #include "app/sound_output.h"
 
-void SoundOutput::start() {
-    device.startStream(FrameSound::kSampleRate, SoundPacer::kTargetSamples, kQueueCap);
+bool SoundOutput::start() {
+    return device.startStream(FrameSound::kSampleRate, SoundPacer::kTargetSamples, kQueueCap);
 }
 
-void SoundOutput::playFrame(PacmanMachine* board) {
+bool SoundOutput::playFrame(PacmanMachine* board) {
     const bool streaming = device.isStreaming();
-    if (!streaming && recorder == nullptr) return;
+    if (!streaming && recorder == nullptr) return true;
     // A device is fed at the rate it really drains; a recording has the
     // board's own 800 samples per frame, for the same result on every run.
     const int32_t wanted =
         streaming ? pacer.nextCount(device.queuedSamples()) : FrameSound::kNominalSamples;
     const int16_t* samples = frameSound.render(board, wanted);
     const int32_t count = frameSound.lastCount();
-    if (streaming) device.queueFrame(samples, count);
+    // The speaker hears the board through the cabinet's amplifier; a
+    // recording keeps the board's own samples.
+    if (streaming) device.queueFrame(amplifier.amplify(samples, count), count);
     if (recorder != nullptr) recorder->recordFrame(samples, count);
+    return !streaming || device.isStreaming();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/amplifier.h"
 #include "app/frame_sound.h"
 #include "app/sound_pacer.h"
 #include "app/sound_recorder.h"
@@ -10,7 +11,8 @@
 
 // The board's sound on its way out: every engine frame's samples, rendered
 // and handed to the audio stream (as many as the device really plays, so
-// the queue stays small) and to a recorder.
+// the queue stays small) through the cabinet's amplifier, and to a
+// recorder as the board made them.
 class SoundOutput {
   public:
     // The queue's hard cap: far above where the pacer keeps it, reached only
@@ -19,20 +21,25 @@ class SoundOutput {
 
     explicit SoundOutput(AudioPlayer& device) : device(device) {}
 
-    // Switches the device from idle to the board's 48 kHz stream.
-    void start();
+    // Switches the device from idle to the board's 48 kHz stream; false
+    // when no device opens (AudioPlayer::streamProblem says why).
+    bool start();
+    // The volume of what the stream gets, 0 to 100.
+    void setVolume(int32_t percent) { amplifier.setVolume(percent); }
     // Every frame's sound also goes to the recorder (null: none). Without a
     // stream to feed, each frame then has exactly 800 samples.
     void record(SoundRecorder* to) { recorder = to; }
     // Renders this frame's sound of the board (none: silence) and hands it
-    // to the stream and the recorder.
-    void playFrame(PacmanMachine* board);
+    // to the stream and the recorder. False when the stream ended in this
+    // very frame: the device refused the samples or has gone.
+    bool playFrame(PacmanMachine* board);
     // The number of samples the last frame had.
     int32_t lastCount() const { return frameSound.lastCount(); }
 
   private:
     AudioPlayer& device;
     FrameSound frameSound;
+    Amplifier amplifier;
     SoundPacer pacer{FrameSound::kNominalSamples};
     SoundRecorder* recorder = nullptr;
 };

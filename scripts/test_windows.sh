@@ -8,6 +8,8 @@
 #     (tests/windows/window_session.sh),
 #   - kuvpac.exe --sound --scale 2: the enlarged picture, and the sound
 #     through an ALSA device that writes a file (options_session.sh),
+#   - kuvpac.exe's settings file: written, read, its keys pressed
+#     (settings_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
 #   - a coin in the window in each frame timing, counted in frames
 #     (latency_session.sh),
@@ -175,6 +177,12 @@ started=$(date +%s.%N)
 take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/bin/kuvpac.exe" \
   "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
+
+echo "-- kuvpac.exe's settings file"
+started=$(date +%s.%N)
+take_results < <("$top/tests/windows/settings_session.sh" "$work/settings" "$win/bin/kuvpac.exe" \
+  "$native/bin/kuvpac" "$win/demo" "$top/tests/demo/golden")
+echo "MEASURE the settings session: $(seconds_since "$started") s"
 
 echo "-- a coin in the window, counted in frames"
 take_results < <("$top/tests/windows/latency_session.sh" "$work/latency" \

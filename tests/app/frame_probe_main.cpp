@@ -38,12 +38,12 @@ class FrameProbe : public GameEngine {
 
     // The main loop hands over its events before the frame they belong to
     // runs: the frame about to run is the one that took the key.
-    void keyEvent(platform::Key key, bool down) override {
+    void keyEvent(platform::Key key, uint8_t modifiers, bool down) override {
         if (key == platform::Key::Space && down && keyFrame == 0) {
             keyFrame = frames + 1;
             digitBefore = digit;
         }
-        GameEngine::keyEvent(key, down);
+        GameEngine::keyEvent(key, modifiers, down);
     }
 
     // After the present: what the window was handed.

@@ -176,6 +176,10 @@ bool writeKuvpacOptionSeeds(const fs::path& out) {
         {"--rom", "games/PUCKMAN.PAC", "--dip", "193", "--scale", "3"},
         {"--fullscreen", "--sound", "--dip", "000255"},
         {"--scale", "8", "--rom", "-", "--sound"},
+        {"--scale=2", "--volume", "60", "--sound=false", "--config", "my.toml"},
+        {"--write-config", "--config=kuvpac.toml"},
+        {"--help", "--scale", "2"},
+        {"--rom", "-h", "--fullscreen=true", "--volume=000"},
     };
     int32_t n = 0;
     for (const std::vector<std::string>& args : seeds)

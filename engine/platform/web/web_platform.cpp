@@ -264,7 +264,15 @@ uint64_t preciseMicros() {
 // only pacing, so a rate the program would set by sleeping does not apply.
 void sleepPreciseMicros(uint32_t) {}
 
+void setPadKeys(const PadKeys& keys) {
+    state().gamepads.setKeys(keys);
+}
+
 // ---- Audio -----------------------------------------------------------------
+
+const char* audioError() {
+    return "the browser gives the page no audio output";
+}
 
 AudioStream openAudio(Window, uint32_t sampleRate) {
     const int32_t id = kuv_web_audio_open(sampleRate);
