@@ -100,6 +100,19 @@ TEST(KuvpacOptions, ArcadeIsSettledOverTheSettingsFileAndTheCommandLine) {
         applyCommandLine(line, o);
         EXPECT_EQ(o.game.timing, c.timing);
     }
+
+    // The setting alone is the option alone, whatever --arcade comes to.
+    KuvpacOptions fromFile;
+    KuvpacOptions fromLine;
+    std::string error;
+    ASSERT_TRUE(readSettings("arcade = true\n", "kuvpac.toml", fromFile, error)) << error;
+    const char* const plain[] = {"kuvpac"};
+    KuvpacCommandLine none;
+    ASSERT_TRUE(parseKuvpacCommandLine(1, plain, none, error)) << error;
+    applyCommandLine(none, fromFile);
+    ASSERT_TRUE(parse({"--arcade"}, fromLine, error)) << error;
+    EXPECT_EQ(fromFile.game.timing, fromLine.game.timing);
+    EXPECT_TRUE(fromFile.arcade);
 }
 
 // Every form of the command line that runs the program, and what it sets.
