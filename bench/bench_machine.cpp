@@ -260,6 +260,35 @@ void BM_Amplifier(benchmark::State& state) {
 }
 BENCHMARK(BM_Amplifier)->Arg(800)->Arg(2400)->Unit(benchmark::kMicrosecond);
 
+// The whole board into a snapshot and back, the save and the load that
+// run-ahead makes around its frames every frame (and a save state once).
+void BM_SaveState(benchmark::State& state) {
+    Frame f;
+    f.board->runFrame();
+    std::array<uint8_t, PacmanMachine::kStateSize> snapshot{};
+    const int64_t before = allocationCount;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.board->saveState(snapshot.data()));
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_SaveState)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadState(benchmark::State& state) {
+    Frame f;
+    f.board->runFrame();
+    std::array<uint8_t, PacmanMachine::kStateSize> snapshot{};
+    f.board->saveState(snapshot.data());
+    const int64_t before = allocationCount;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.board->loadState(snapshot.data()));
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_LoadState)->Unit(benchmark::kMicrosecond);
+
 // A frame drawn N frames ahead, as --low-latency --run-ahead N draws every
 // frame: the real frame, the board saved, run N frames on, drawn, and
 // loaded back. Arg 0 is the plain drawn frame; what run-ahead adds is the
