@@ -180,8 +180,6 @@ take_results < <("$top/tests/windows/latency_session.sh" "$work/latency" \
 echo "-- measurements"
 rate=$(wine "$win/bin/pace_probe.exe" 10 2>/dev/null | tr -d '\r')
 echo "MEASURE paced window under wine over 10 s: $rate"
-rate=$(wine "$win/bin/pace_probe.exe" 10 --true-rate 2>/dev/null | tr -d '\r')
-echo "MEASURE paced window at the true rate under wine over 10 s: $rate"
 bench=(--frames 30000 --press 30:space:4 --press 60:escape:4 --bench)
 windows_bench=$(cd "$win/demo" && wine "$win/bin/kuvpac-headless.exe" "${bench[@]}" 2>/dev/null | tr -d '\r')
 native_bench=$(cd "$native/demo" && "$native/bin/kuvpac-headless" "${bench[@]}" 2>/dev/null)
