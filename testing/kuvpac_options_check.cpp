@@ -67,7 +67,8 @@ bool same(const KuvpacOptions& a, const KuvpacOptions& b) {
            a.game.sound == b.game.sound && a.game.volume == b.game.volume &&
            a.game.requireRomSet == b.game.requireRomSet && a.game.bindings == b.game.bindings &&
            a.display.scale == b.display.scale && a.display.fullscreen == b.display.fullscreen &&
-           a.game.timing == b.game.timing && a.arcade == b.arcade;
+           a.display.visible == b.display.visible && a.game.timing == b.game.timing &&
+           a.arcade == b.arcade;
 }
 
 } // namespace

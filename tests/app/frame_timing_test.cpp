@@ -35,7 +35,10 @@ struct Press {
 // What a run showed and what the board did, frame by frame.
 struct Timeline {
     std::vector<uint64_t> pictures; // the presented picture after each frame
-    std::vector<uint64_t> boards;   // the board's snapshot and frame count after each frame
+    // The FrameBuffer after each frame: the board's picture alone, without
+    // the messages the engine draws over it on the way to the window.
+    std::vector<uint64_t> drawn;
+    std::vector<uint64_t> boards; // the board's snapshot and frame count after each frame
     std::vector<std::vector<int16_t>> sound;
     std::vector<uint8_t> slot; // the F5 slot's file at the end, if any
 };
@@ -49,6 +52,9 @@ class TimelineRecorder : public GameEngine {
         const uint32_t* shown = display->getPresentedPixels();
         out.pictures.push_back(fingerprint(shown, sizeof(uint32_t) * GameEngine::kFrameWidth *
                                                       GameEngine::kFrameHeight));
+        out.drawn.push_back(
+            fingerprint(draw2d->getPixels(),
+                        sizeof(Color) * GameEngine::kFrameWidth * GameEngine::kFrameHeight));
         PacmanMachine* board = machine();
         if (board == nullptr) return;
         board->saveState(state.data());
@@ -198,9 +204,11 @@ bool keysChange(const std::vector<Press>& presses, uint32_t first, uint32_t last
 }
 
 TEST(RunAhead, ShowsThePictureThePlainRunShowsThatManyFramesLater) {
-    // The picture after frame F run N ahead is the plain run's after F + N
-    // wherever no key changes in between; where one does, it cannot be (the
-    // run ahead held the keys of frame F), and some such frame must differ.
+    // The board's picture after frame F run N ahead is the plain run's after
+    // F + N wherever no key changes in between; where one does, it cannot be
+    // (the run ahead held the keys of frame F), and some such frame must
+    // differ. The messages over it (F5's and F9's) tell of the real board
+    // and keep to its frames, so it is the FrameBuffer that is compared.
     for (const bool lowLatency : {false, true}) {
         const Timeline plain = play({.lowLatency = lowLatency}, kBusyGame, kBusyFrames);
         for (int32_t ahead = 1; ahead <= FrameTiming::kMaxRunAhead; ++ahead) {
@@ -211,8 +219,8 @@ TEST(RunAhead, ShowsThePictureThePlainRunShowsThatManyFramesLater) {
             uint32_t compared = 0;
             uint32_t differed = 0;
             for (uint32_t frame = 1; frame + ahead <= kBusyFrames; ++frame) {
-                const uint64_t shown = run.pictures[frame - 1];
-                const uint64_t future = plain.pictures[frame + ahead - 1];
+                const uint64_t shown = run.drawn[frame - 1];
+                const uint64_t future = plain.drawn[frame + ahead - 1];
                 if (!keysChange(kBusyGame, frame, frame + ahead)) {
                     ++compared;
                     EXPECT_EQ(shown, future) << "after frame " << frame;
