@@ -9,6 +9,7 @@
 #include "app/game_options.h"
 #include "app/key_bindings.h"
 #include "app/rom_set.h"
+#include "app/run_ahead.h"
 #include "app/save_slots.h"
 #include "app/sound_output.h"
 #include "engine/color.h"
@@ -112,6 +113,13 @@ class GameEngine : public Engine {
     SoundOutput& soundOutput() { return sound; }
 
   private:
+    // One frame of the real board: the keys (before or after it, as the
+    // timing says), the frame and its sound. This is the real timeline:
+    // whatever watches the board's own run looks here.
+    void stepBoard();
+    // The picture of the frame: the board's, or with run-ahead the board's
+    // a few frames on, drawn when the timing says.
+    void showBoard();
     // Renders the board's screen and converts it into the framebuffer.
     void drawPicture();
     // What a save or load of the player's slot came to, on the screen.
@@ -147,6 +155,7 @@ class GameEngine : public Engine {
 
     SaveSlots slots;
     SoundOutput sound{*audio};
+    RunAhead runAhead{options.timing.runAhead};
 };
 
 // The factory the process entry constructs the application with.
