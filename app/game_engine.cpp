@@ -22,6 +22,8 @@ int32_t GameEngine::init() {
     applyBindings();
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
+    if (options.timing.lowLatency) setEventTiming(EventTiming::AllAfterWait);
+    if (options.timing.trueRate) setPacing(Pacing::TrueRate);
     if (options.sound && !sound.start()) soundLost();
     return result;
 }

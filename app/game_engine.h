@@ -10,6 +10,7 @@
 #include "app/key_bindings.h"
 #include "app/picture.h"
 #include "app/rom_set.h"
+#include "app/run_ahead.h"
 #include "app/save_slots.h"
 #include "app/sound_output.h"
 #include "engine/color.h"
@@ -117,6 +118,13 @@ class GameEngine : public Engine {
     SoundOutput& soundOutput() { return sound; }
 
   private:
+    // One frame of the real board: the keys (before or after it, as the
+    // timing says), the frame and its sound. This is the real timeline:
+    // whatever watches the board's own run looks here.
+    void stepBoard();
+    // The picture of the frame: the board's, or with run-ahead the board's
+    // a few frames on, drawn when the timing says.
+    void showBoard();
     // Renders the board's screen and converts it into the framebuffer and
     // the window's picture.
     void drawPicture();
@@ -158,6 +166,7 @@ class GameEngine : public Engine {
 
     SaveSlots slots;
     SoundOutput sound{*audio};
+    RunAhead runAhead{options.timing.runAhead};
 };
 
 // The factory the process entry constructs the application with.

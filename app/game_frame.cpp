@@ -41,13 +41,32 @@ void GameEngine::update() {
         playSound(nullptr);
         return;
     }
+    stepBoard();
+    showBoard();
+}
 
+void GameEngine::stepBoard() {
+    // The designed frame maps the keys after the board's frame, which reads
+    // them in the next; the low-latency one before, so the very frame that
+    // took a key reads it.
+    if (options.timing.lowLatency) mapInput();
     currentMachine->runFrame();
     playSound(currentMachine.get());
-    // The picture is rebuilt on every second frame (30 per second); in
-    // between the framebuffer keeps the previous one.
-    if (currentMachine->getFrameCount() & 1) drawPicture();
-    mapInput();
+    if (!options.timing.lowLatency) mapInput();
+}
+
+void GameEngine::showBoard() {
+    PacmanMachine& board = *currentMachine;
+    int32_t ahead = runAhead.frames();
+    // The designed frame rebuilds the picture on every second frame (30 per
+    // second); in between the framebuffer keeps the previous one. Run ahead,
+    // it shows what a plain run shows that many frames later: the picture of
+    // the last odd frame up to there.
+    if (!options.timing.lowLatency && ahead > 0 && ((board.getFrameCount() + ahead) & 1) == 0)
+        --ahead;
+    runAhead.runAhead(board, ahead);
+    if (options.timing.lowLatency || (board.getFrameCount() & 1)) drawPicture();
+    runAhead.restore(board);
 }
 
 void GameEngine::drawPicture() {

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     }
     GameOptions game;
     game.requireRomSet = true; // a black picture from no ROM set is no result
+    game.timing = options.timing;
     ScriptedGameEngine::StateOutcome states;
     const EngineFactory create = [&](const EngineParams& params) -> Engine* {
         auto* engine = new ScriptedGameEngine(params, game, options, states);

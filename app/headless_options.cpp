@@ -8,6 +8,7 @@
 const char* const kHeadlessUsage =
     "usage: kuvpac-headless --frames N [--press FRAME:KEY:COUNT]... [--raw FILE] [--png FILE]\n"
     "                       [--wav FILE] [--load-state FILE] [--save-state FILE] [--bench]\n"
+    "                       [--low-latency] [--run-ahead N]\n"
     "       kuvpac-headless --help | --version";
 
 const char* const kHeadlessHelp =
@@ -24,6 +25,11 @@ const char* const kHeadlessHelp =
     "  --load-state FILE        start from this save state, before the first frame\n"
     "  --save-state FILE        write a save state after the last frame\n"
     "  --bench                  print the emulated frames per second\n"
+    "  --low-latency            keys read by the frame they go down before, and a\n"
+    "                           picture every frame\n"
+    "  --run-ahead N            the picture shows the board N frames ahead (0-4),\n"
+    "                           with the keys held now; the board itself, its sound\n"
+    "                           and its save states are untouched\n"
     "\n"
     "FILE - for --raw, --png or --wav is standard output (one of them at most).\n";
 
@@ -86,17 +92,19 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
                           std::string& error) {
     options = HeadlessOptions{};
     bool haveFrames = false;
+    bool haveRunAhead = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool takesValue = arg == "--frames" || arg == "--press" || arg == "--raw" ||
                                 arg == "--png" || arg == "--wav" || arg == "--load-state" ||
-                                arg == "--save-state";
-        if (arg == "--bench") {
-            if (options.bench) {
-                error = "--bench given twice";
+                                arg == "--save-state" || arg == "--run-ahead";
+        if (arg == "--bench" || arg == "--low-latency") {
+            bool& flag = arg == "--bench" ? options.bench : options.timing.lowLatency;
+            if (flag) {
+                error = std::string(arg) + " given twice";
                 return false;
             }
-            options.bench = true;
+            flag = true;
             continue;
         }
         if (!takesValue) {
@@ -111,6 +119,14 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
                 return false;
             }
             haveFrames = true;
+        } else if (arg == "--run-ahead") {
+            int64_t frames = 0;
+            if (haveRunAhead || !parseDecimal(value, 0, FrameTiming::kMaxRunAhead, frames)) {
+                error = "--run-ahead takes one count of frames from 0 to 4";
+                return false;
+            }
+            haveRunAhead = true;
+            options.timing.runAhead = static_cast<int32_t>(frames);
         } else if (arg == "--press") {
             ScriptedPress press{};
             if (!parsePress(value, press)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_options.h"
 #include "engine/platform/platform.h"
 
 // One scripted key press of the headless runner: the key goes down before
@@ -23,6 +24,9 @@ struct HeadlessOptions {
     std::string saveStatePath; // empty: no save state at the end
     std::string wavPath;       // empty: no sound file
     bool bench = false;
+    // --low-latency and --run-ahead; the runner is never paced, so the
+    // true rate stays off.
+    FrameTiming timing;
 };
 
 // The file name of --raw, --png and --wav that stands for standard output.

@@ -49,6 +49,9 @@ bool parse(const std::vector<std::string>& args, HeadlessOptions& options, std::
 
 std::string checkRanges(const HeadlessOptions& options) {
     if (options.frames < 1 || options.frames > kMaxCount) return "frames out of range";
+    if (options.timing.runAhead < 0 || options.timing.runAhead > FrameTiming::kMaxRunAhead)
+        return "run-ahead out of range";
+    if (options.timing.trueRate) return "the true rate in the unpaced runner";
     for (const ScriptedPress& press : options.presses) {
         if (press.frame < 1 || press.frame > options.frames) return "a press frame out of range";
         if (press.count < 1 || press.count > kMaxCount) return "a press count out of range";
@@ -74,6 +77,9 @@ std::vector<std::string> commandLine(const HeadlessOptions& options) {
         args.insert(args.end(), {"--save-state", options.saveStatePath});
     if (!options.wavPath.empty()) args.insert(args.end(), {"--wav", options.wavPath});
     if (options.bench) args.push_back("--bench");
+    if (options.timing.lowLatency) args.push_back("--low-latency");
+    if (options.timing.runAhead != 0)
+        args.insert(args.end(), {"--run-ahead", std::to_string(options.timing.runAhead)});
     return args;
 }
 
@@ -112,7 +118,7 @@ std::string headlessOptions(const uint8_t* data, size_t size) {
         again.rawPath != options.rawPath || again.pngPath != options.pngPath ||
         again.loadStatePath != options.loadStatePath ||
         again.saveStatePath != options.saveStatePath || again.wavPath != options.wavPath ||
-        again.bench != options.bench)
+        again.bench != options.bench || again.timing != options.timing)
         return "the canonical form of accepted options parses to other options";
     return {};
 }

@@ -29,6 +29,25 @@ TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     EXPECT_EQ(o.presses[0].key, platform::Key::Left);
     EXPECT_EQ(o.presses[0].count, 2);
     EXPECT_EQ(o.presses[1].key, platform::Key::Escape);
+    EXPECT_EQ(o.timing, FrameTiming{}) << "the designed frame unless asked";
+}
+
+TEST(HeadlessOptions, ReadsTheFrameTiming) {
+    const std::vector<std::pair<std::vector<const char*>, FrameTiming>> cases = {
+        {{"--low-latency"}, {.lowLatency = true}},
+        {{"--run-ahead", "0"}, {}},
+        {{"--run-ahead", "1"}, {.runAhead = 1}},
+        {{"--run-ahead", "004"}, {.runAhead = 4}},
+        {{"--run-ahead", "2", "--low-latency"}, {.lowLatency = true, .runAhead = 2}},
+    };
+    for (const auto& [timing, expected] : cases) {
+        std::vector<const char*> args{"--frames", "9"};
+        args.insert(args.end(), timing.begin(), timing.end());
+        HeadlessOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.timing, expected) << error;
+    }
 }
 
 TEST(HeadlessOptions, OneOutputMayBeStandardOutput) {
@@ -98,6 +117,13 @@ TEST(HeadlessOptions, RefusesMalformedOrOutOfRangeArguments) {
         {"--frames", "5", "--wav"},
         {"--frames", "5", "--wav", ""},
         {"--frames", "5", "--wav", "a.wav", "--wav", "b.wav"},
+        {"--frames", "5", "--low-latency", "--low-latency"},
+        {"--frames", "5", "--run-ahead"},
+        {"--frames", "5", "--run-ahead", "5"},
+        {"--frames", "5", "--run-ahead", "-1"},
+        {"--frames", "5", "--run-ahead", "1", "--run-ahead", "1"},
+        {"--frames", "5", "--true-rate"},
+        {"--frames", "5", "--arcade"},
         {"--frames", "5", "--verbose"},
         {"--frames", "5", "extra"},
         // Standard output takes one file, and no --bench line beside it.
