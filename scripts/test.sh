@@ -68,7 +68,7 @@ echo "== fuzzing"
 # A crash or a broken promise fails the command and leaves the input that
 # caused it in build-fuzz/. The targets may work in private directories of
 # their own, hence absolute paths.
-fuzz_targets=(rom_loader machine_state z80_script headless_options format_text)
+fuzz_targets=(rom_loader machine_state z80_script headless_options format_text movie_reader)
 fuzz_seconds=30
 fuzz_scratch=$(mktemp -d)
 if CC=clang CXX=clang++ cmake -S "$top" -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -23,7 +23,7 @@ struct Target {
 const Target kTargets[] = {
     {"rom_loader", fuzzcheck::romLoader},   {"machine_state", fuzzcheck::machineState},
     {"z80_script", fuzzcheck::z80Script},   {"headless_options", fuzzcheck::headlessOptions},
-    {"format_text", fuzzcheck::formatText},
+    {"format_text", fuzzcheck::formatText}, {"movie_reader", fuzzcheck::movieReader},
 };
 
 std::vector<std::filesystem::path> inputs(const std::string& name) {
