@@ -123,9 +123,17 @@ const char* describe(Problem problem) {
 }
 
 uint32_t stateChecksum(const uint8_t* snapshot, uint32_t frameCount) {
+    // The sound part starts with the generator's clock, then the output
+    // rate and the three voices' phases: those follow whoever renders the
+    // sound (a device at its own pace, a file, nobody), never the program,
+    // which cannot read them. The rest is the run itself.
+    constexpr size_t kOutputAt = PacmanMachine::kBoardStateSize + 4;
+    constexpr size_t kOutputSize = 4 + 4 * Wsg::kVoiceCount;
+    constexpr size_t kRestAt = kOutputAt + kOutputSize;
     std::array<uint8_t, 4> count{};
     StateWriter(count.data()).u32(frameCount);
-    const uint32_t crc = crcOf(0, snapshot, PacmanMachine::kStateSize);
+    uint32_t crc = crcOf(0, snapshot, kOutputAt);
+    crc = crcOf(crc, snapshot + kRestAt, PacmanMachine::kStateSize - kRestAt);
     return crcOf(crc, count.data(), count.size());
 }
 

@@ -63,7 +63,10 @@ enum class Problem : uint8_t {
 const char* describe(Problem problem);
 
 // The CRC-32 of a board's state: the snapshot, then the frame count (which
-// the snapshot leaves out) as 4 bytes.
+// the snapshot leaves out) as 4 bytes. The sound generator's output rate and
+// phases are left out: they advance only as far as someone renders the
+// sound, so a run in a silent window and its replay into a sound file are
+// the same run.
 uint32_t stateChecksum(const uint8_t* snapshot, uint32_t frameCount);
 uint32_t stateChecksum(PacmanMachine& board);
 

@@ -186,6 +186,28 @@ TEST(Movie, TruncatedAndRecordedOnIsTheMovieOfThePlayedRun) {
     EXPECT_FALSE(replay(cut).desynced);
 }
 
+// A run whose sound nobody hears and the same run rendered into a device at
+// a varying pace are one run to a movie: the checksum leaves out what only
+// the rendering moves, and nothing else.
+TEST(Movie, TheChecksumIsOfTheRunNotOfItsSoundOutput) {
+    BundledBoard silent(KUV_BUNDLED_PAC);
+    BundledBoard heard(KUV_BUNDLED_PAC);
+    ASSERT_TRUE(silent.loaded() && heard.loaded());
+    std::vector<int32_t> samples(900);
+    for (uint32_t frame = 1; frame <= 400; ++frame) {
+        const uint8_t controls = scriptedGameControls(frame);
+        silent.frame(controls);
+        heard.frame(controls);
+        const int32_t count = 760 + static_cast<int32_t>(frame % 80);
+        heard.board().renderSound(samples.data(), count, static_cast<uint32_t>(count * 60));
+    }
+    ASSERT_TRUE(heard.board().wsg.phase != silent.board().wsg.phase);
+    EXPECT_EQ(movie::stateChecksum(heard.board()), movie::stateChecksum(silent.board()));
+    // A sound register the program wrote is the run's own.
+    heard.board().wsg.registers[21] ^= 1;
+    EXPECT_NE(movie::stateChecksum(heard.board()), movie::stateChecksum(silent.board()));
+}
+
 // Runs of unchanged frames: a movie is a few bytes per change of the
 // controls, and its checksums.
 TEST(Movie, FramesAreKeptAsRuns) {
