@@ -327,6 +327,20 @@ uint8_t Player::next() {
     return controls;
 }
 
+void Player::rewind(uint32_t frames) {
+    frames = std::min(frames, played);
+    played -= frames;
+    while (frames > 0) {
+        if (inRun == 0) {
+            --run;
+            inRun = movie.runs()[run].frames;
+        }
+        const uint32_t back = std::min(frames, inRun);
+        inRun -= back;
+        frames -= back;
+    }
+}
+
 bool Player::checksumDue() const {
     return played % kChecksumInterval == 0 && played / kChecksumInterval < movie.checksums().size();
 }

@@ -149,6 +149,9 @@ class Player {
     uint32_t framesPlayed() const { return played; }
     // The controls of the next frame; the frame counts as played.
     uint8_t next();
+    // Takes back the newest frames played (the game was rewound over them);
+    // never before the start.
+    void rewind(uint32_t frames);
     // Whether the state after the frames played so far needs checking.
     bool checksumDue() const;
     // Checks the state after the frames played; false when it differs from
