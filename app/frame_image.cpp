@@ -12,9 +12,9 @@ FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t heig
     image.height = height;
     image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* row = words + static_cast<size_t>(height - 1 - y) * width;
+        const uint32_t* row = words + static_cast<size_t>(y) * width;
         for (int32_t x = 0; x < width; ++x) {
-            // The blit takes blue | green << 8 | red << 16, components read
+            // The window takes blue | green << 8 | red << 16, components read
             // back from RGB565, so packing them again is exact.
             const uint32_t word = row[x];
             image.pixels[static_cast<size_t>(y) * width + x] =

@@ -11,9 +11,9 @@ struct FrameImage {
     std::vector<uint16_t> pixels;
 };
 
-// Rebuilds the RGB565 picture from the 32-bit words the window blit was
-// handed (blue | green << 8 | red << 16, rows bottom first). The blit holds
-// the 565 components shifted up with their low bits clear, so nothing is lost.
+// Rebuilds the RGB565 picture from the 32-bit words the window was handed
+// (blue | green << 8 | red << 16, top row first). They hold the 565
+// components shifted up with their low bits clear, so nothing is lost.
 FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t height);
 
 // width x height x 2 bytes, each pixel little-endian.

@@ -7,38 +7,40 @@
 
 namespace {
 
-// Windows virtual-key codes, as the key messages carry them.
-constexpr uint32_t kKeyPause = 'P';
-constexpr uint32_t kKeySave = 116; // F5
-constexpr uint32_t kKeyLoad = 120; // F9
-// The digits 1-9 of the main keyboard and of the numeric keypad.
-constexpr uint32_t kDigitOne = '1';
-constexpr uint32_t kKeypadOne = 97;
+using platform::Key;
+
+constexpr Key kKeyPause = Key::P;
+constexpr Key kKeySave = Key::F5;
+constexpr Key kKeyLoad = Key::F9;
 constexpr int32_t kSlotCount = 9;
 
-// The slot a digit key selects, 0 for any other key.
-int32_t slotOfKey(uint32_t virtualKey) {
-    for (const uint32_t one : {kDigitOne, kKeypadOne})
-        if (virtualKey >= one && virtualKey < one + kSlotCount)
-            return static_cast<int32_t>(virtualKey - one) + 1;
+// The slot a digit key selects (1-9 of the main keyboard or of the numeric
+// keypad), 0 for any other key.
+int32_t slotOfKey(Key key) {
+    const auto code = static_cast<int32_t>(key);
+    for (const Key one : {Key::Digit1, Key::Keypad1}) {
+        const auto first = static_cast<int32_t>(one);
+        if (code >= first && code < first + kSlotCount) return code - first + 1;
+    }
     return 0;
 }
 
 } // namespace
 
-void GameEngine::keyEvent(uint32_t virtualKey, bool down) {
-    if (virtualKey >= heldKeys.size()) return;
-    const bool repeat = down && heldKeys.test(virtualKey);
-    heldKeys.set(virtualKey, down);
+void GameEngine::keyEvent(Key key, bool down) {
+    const auto code = static_cast<size_t>(key);
+    if (code >= heldKeys.size()) return;
+    const bool repeat = down && heldKeys.test(code);
+    heldKeys.set(code, down);
     if (!down || repeat) return;
 
-    switch (virtualKey) {
+    switch (key) {
     case kKeyPause: setPaused(!paused); return;
     case kKeySave: saveStateFile(slotFileName(saveSlot)); return;
     case kKeyLoad: loadStateFile(slotFileName(saveSlot)); return;
     default: break;
     }
-    if (const int32_t slot = slotOfKey(virtualKey); slot != 0) {
+    if (const int32_t slot = slotOfKey(key); slot != 0) {
         saveSlot = slot;
         writeLog("Save state slot %d\n", slot);
     }

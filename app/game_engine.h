@@ -41,7 +41,7 @@ class GameEngine : public Engine {
     // The player's own keys: P pauses and resumes, 1-9 pick the save-state
     // slot, F5 saves it and F9 loads it. Auto-repeats of a held key do
     // nothing, so holding P does not flicker between the two.
-    void keyEvent(uint32_t virtualKey, bool down) override;
+    void keyEvent(platform::Key key, bool down) override;
 
     int32_t GameEngineInit();
     void loadGame(int32_t type);
@@ -121,7 +121,7 @@ class GameEngine : public Engine {
     uint32_t romSetChecksum = 0; // of the set in currentMachine
     bool paused = false;
     int32_t saveSlot = 1;
-    std::bitset<256> heldKeys; // the virtual keys down now, to tell repeats
+    std::bitset<platform::kKeyCount> heldKeys; // the keys down now, to tell repeats
 
     FrameSound frameSound;
     SoundPacer soundPacer{FrameSound::kNominalSamples};

@@ -59,9 +59,8 @@ void scriptSession(const HeadlessOptions& options) {
     script::useVirtualClock(0);
     for (const ScriptedPress& press : options.presses) {
         const uint32_t down = static_cast<uint32_t>(press.frame);
-        script::postKeyDown(down, static_cast<uint32_t>(press.virtualKey));
-        script::postKeyUp(down + static_cast<uint32_t>(press.count),
-                          static_cast<uint32_t>(press.virtualKey));
+        script::postKeyDown(down, press.key);
+        script::postKeyUp(down + static_cast<uint32_t>(press.count), press.key);
     }
     script::closeWindowAfter(static_cast<uint32_t>(options.frames));
 }

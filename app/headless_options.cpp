@@ -33,20 +33,20 @@ constexpr int64_t kMaxFrames = 1000000000;
 
 struct KeyName {
     std::string_view name;
-    int32_t virtualKey;
+    platform::Key key;
 };
 
 // The six keys the board reads, then the player's pause and save-state keys.
 constexpr std::array<KeyName, 9> kKeyNames{{
-    {"left", 37},
-    {"right", 39},
-    {"up", 38},
-    {"down", 40},
-    {"space", 32},
-    {"escape", 27},
-    {"p", 'P'},
-    {"f5", 116},
-    {"f9", 120},
+    {"left", platform::Key::Left},
+    {"right", platform::Key::Right},
+    {"up", platform::Key::Up},
+    {"down", platform::Key::Down},
+    {"space", platform::Key::Space},
+    {"escape", platform::Key::Escape},
+    {"p", platform::Key::P},
+    {"f5", platform::Key::F5},
+    {"f9", platform::Key::F9},
 }};
 
 // Decimal digits only: no sign, no blanks, no trailing text, 1..kMaxFrames
@@ -58,10 +58,10 @@ bool parseCount(std::string_view text, int32_t& value) {
     return true;
 }
 
-bool parseKey(std::string_view text, int32_t& virtualKey) {
-    for (const KeyName& key : kKeyNames) {
-        if (key.name == text) {
-            virtualKey = key.virtualKey;
+bool parseKey(std::string_view text, platform::Key& key) {
+    for (const KeyName& entry : kKeyNames) {
+        if (entry.name == text) {
+            key = entry.key;
             return true;
         }
     }
@@ -74,7 +74,7 @@ bool parsePress(std::string_view text, ScriptedPress& press) {
     const size_t second = text.find(':', first + 1);
     if (second == std::string_view::npos) return false;
     return parseCount(text.substr(0, first), press.frame) &&
-           parseKey(text.substr(first + 1, second - first - 1), press.virtualKey) &&
+           parseKey(text.substr(first + 1, second - first - 1), press.key) &&
            parseCount(text.substr(second + 1), press.count);
 }
 

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/platform.h"
+
 // One scripted key press of the headless runner: the key goes down before
 // engine frame `frame` (1-based) and up `count` frames later.
 struct ScriptedPress {
     int32_t frame;
-    int32_t virtualKey; // Windows virtual-key code, as the window messages carry it
+    platform::Key key;
     int32_t count;
 };
 

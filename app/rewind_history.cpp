@@ -36,8 +36,10 @@ RewindHistory::RewindHistory(const Limits& limits) : limit(limits) {
     reserved = storeSize + index + buffers;
     limit.memoryBytes = std::max(limit.memoryBytes, reserved);
 
-    store = std::make_unique_for_overwrite<uint8_t[]>(storeSize);
-    records = std::make_unique_for_overwrite<Record[]>(limit.frames);
+    // Left uninitialised: the pages of the store are only touched as frames
+    // fill them.
+    store.reset(new uint8_t[storeSize]);
+    records.reset(new Record[limit.frames]);
     keyframe = std::make_unique<uint8_t[]>(kStateSize);
     work = std::make_unique<uint8_t[]>(kStateSize);
     snapshot = std::make_unique<uint8_t[]>(kStateSize);

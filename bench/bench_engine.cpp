@@ -19,9 +19,9 @@
 #include "engine/platform/headless/headless.h"
 #include "engine/window.h"
 
-// The engine's frame costs: present (76800 RGB565 pixels to 32-bit bottom-up
-// words and through the window blits, 1:1 and scaled) and the pacing of a
-// real-clock run.
+// The engine's frame costs: present (76800 RGB565 pixels to 32-bit words
+// handed to the scripted back end, which keeps a copy, 1:1 and scaled: the
+// scaling itself is the window system's) and the pacing of a real-clock run.
 
 namespace {
 
@@ -36,15 +36,11 @@ std::atomic<uint64_t> allocations{0};
 struct HeadlessMainWindow {
     HeadlessMainWindow() {
         platform::headless::resetScript();
-        createMainWindow(1, window);
+        window = createMainWindow();
         windowOwner.reset(window);
-        windowDC = platform::getWindowDC(window);
-        dcOwner.reset(windowDC);
     }
     platform::Window window = nullptr;
-    platform::DeviceContext windowDC = nullptr;
     platform::UniqueWindow windowOwner;
-    platform::UniqueDC dcOwner;
 };
 
 void fillPattern(Color* pixels) {
@@ -58,9 +54,8 @@ void reportPerFrame(benchmark::State& state, uint64_t allocationsBefore) {
                            static_cast<double>(state.iterations()));
 }
 
-void runPresent(benchmark::State& state, platform::Window window, platform::DeviceContext dc,
-                bool scaled = false) {
-    Display display(window, dc, platform::getStockGuiFont(), 240, 320);
+void runPresent(benchmark::State& state, platform::Window window, bool scaled = false) {
+    Display display(window, 240, 320);
     display.setScaled(scaled);
     fillPattern(display.getDisplayPixels());
     display.beginDisplay();
@@ -73,29 +68,28 @@ void runPresent(benchmark::State& state, platform::Window window, platform::Devi
     reportPerFrame(state, before);
 }
 
-// present into the scripted window: conversion, the image blit (a copy into
-// the window and one into the captured frame) and the overlay.
+// present into the scripted window: the conversion and the copy the
+// scripted back end keeps of the picture.
 void BM_Present(benchmark::State& state) {
     HeadlessMainWindow w;
-    runPresent(state, w.window, w.windowDC);
+    runPresent(state, w.window);
 }
 BENCHMARK(BM_Present);
 
 // present into a 960 x 1280 client area, the window of --scale 4: the
-// conversion and the image stretched into 4 x 4 blocks (goal < 1 ms, no
-// allocation).
+// conversion and the fitting of the viewport; the 4 x 4 blocks are the
+// window system's to draw (goal < 1 ms, no allocation).
 void BM_PresentScaled4(benchmark::State& state) {
     HeadlessMainWindow w;
-    // The scripted window's frame is 16 pixels wide and 39 high.
-    platform::moveWindow(w.window, 0, 0, 960 + 16, 1280 + 39, true);
-    runPresent(state, w.window, w.windowDC, true);
+    platform::headless::resizeWindow(960, 1280);
+    runPresent(state, w.window, true);
     state.counters["pixels_per_frame"] = 960 * 1280;
 }
 BENCHMARK(BM_PresentScaled4)->Unit(benchmark::kMicrosecond);
 
 // present without a window to draw into: the conversion alone.
 void BM_PresentConversionOnly(benchmark::State& state) {
-    runPresent(state, nullptr, nullptr);
+    runPresent(state, nullptr);
 }
 BENCHMARK(BM_PresentConversionOnly);
 
@@ -116,10 +110,9 @@ class IdleEngine : public Engine {
 void BM_PacedRun600(benchmark::State& state) {
     HeadlessMainWindow w;
     platform::headless::useRealClock();
-    platform::Font font = platform::getStockGuiFont();
     int32_t width = 240;
     int32_t height = 320;
-    const EngineParams params{w.window, w.windowDC, font, width, height};
+    const EngineParams params{w.window, width, height};
     constexpr int32_t kFrames = 600;
     std::vector<double> intervals;
     intervals.reserve(kFrames);
@@ -167,11 +160,11 @@ void BM_ScriptFiftyThousandPresses(benchmark::State& state) {
         platform::headless::resetScript();
         for (uint32_t i = 0; i < kPresses; ++i) {
             const uint32_t tick = falling ? kPresses - i : i + 1;
-            platform::headless::postKeyDown(tick, 37);
-            platform::headless::postKeyUp(tick + 1, 37);
+            platform::headless::postKeyDown(tick, platform::Key::Left);
+            platform::headless::postKeyUp(tick + 1, platform::Key::Left);
         }
-        platform::Message message;
-        benchmark::DoNotOptimize(platform::peekMessage(message));
+        platform::Event event;
+        benchmark::DoNotOptimize(platform::pollEvent(event));
     }
     platform::headless::resetScript();
 }

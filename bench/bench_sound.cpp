@@ -53,7 +53,7 @@ class TimedGame : public GameEngine {
         // mean time a sample spends queued, in the second half of the run.
         if (frame > kFrames / 2 && audio->isStreaming())
             queuedSum += audio->queuedSamples() - frameSound.lastCount() / 2.0;
-        if (frame == kFrames) platform::postQuitMessage(0);
+        if (frame == kFrames) quit(0);
     }
 
   private:

@@ -2,22 +2,16 @@
 
 #include "engine/log.h"
 
-AudioPlayer::AudioPlayer(platform::Window window) {
+AudioPlayer::AudioPlayer(platform::Window window) : window(window) {
     masterVolume = 256;
-    for (Channel& channel : channels)
-        channel = Channel{};
-    // The device is opened with the format it would play; the format record
-    // is the same constant either way.
-    soundDevice.reset(platform::createAudioDevice(makeWaveFormat()));
-    if (soundDevice != nullptr) platform::setCooperativeLevel(soundDevice.get(), window);
+    // The device is opened at the rate it would play; the format record is
+    // the same constant either way.
     waveFormat = makeWaveFormat();
-    channelCount = kChannelCount;
+    soundDevice.reset(platform::openAudio(window, waveFormat.samplesPerSecond));
 }
 
 AudioPlayer::~AudioPlayer() {
     playing = false;
-    for (Channel& channel : channels)
-        channel = Channel{};
     soundDevice.reset();
 }
 
@@ -25,7 +19,7 @@ bool AudioPlayer::startStream(uint32_t sampleRate, uint32_t startAfter, uint32_t
     // One device at a time: the idle one is closed before the stream's opens.
     soundDevice.reset();
     waveFormat = makeWaveFormat(sampleRate);
-    soundDevice.reset(platform::createAudioDevice(waveFormat));
+    soundDevice.reset(platform::openAudio(window, sampleRate));
     if (soundDevice == nullptr) {
         endStream("Sound: no audio device, running silently\n");
         return false;
@@ -56,7 +50,7 @@ void AudioPlayer::queueFrame(const int16_t* samples, int32_t count) {
 }
 
 uint32_t AudioPlayer::queuedSamples() const {
-    return streaming ? platform::queuedAudioSamples(soundDevice.get()) : 0;
+    return streaming ? platform::queuedAudio(soundDevice.get()) : 0;
 }
 
 void AudioPlayer::endStream(const char* logLine) {

@@ -1,17 +1,28 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <memory>
 
 #include "engine/platform/platform.h"
+
+// The format record of a PCM stream, as the audio device of the designed
+// program describes its sound: tag 1 (PCM), channels, rate, and the sizes
+// computed from them.
+struct WaveFormat {
+    uint16_t formatTag; // 1: PCM
+    uint16_t channels;
+    uint32_t samplesPerSecond;
+    uint32_t bytesPerSecond;
+    uint16_t blockAlign;
+    uint16_t bitsPerSample;
+    uint16_t extraSize;
+};
 
 // The audio device of the engine: opened at start-up with the 16 kHz mono
 // 16-bit format and held idle. Without a sound device it simply holds none
 // and the program runs on.
 //
 // An application that plays sound switches it to a stream: the idle device
-// gives way to one in the stream's format, and every frame the application
+// gives way to one at the stream's rate, and every frame the application
 // hands it that frame's samples. The stream starts playing once a small
 // reserve is queued, so the first block does not run dry at once; the queue
 // is capped so that a device which stops taking samples cannot make it grow
@@ -19,8 +30,6 @@
 // the stream with one log line, and the program runs on silently.
 class AudioPlayer {
   public:
-    static constexpr int32_t kChannelCount = 8;
-
     explicit AudioPlayer(platform::Window window);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
@@ -31,10 +40,10 @@ class AudioPlayer {
     void startHook() {}
     void stopHook() {}
     bool hasDevice() const { return soundDevice != nullptr; }
-    const platform::WaveFormat& getWaveFormat() const { return waveFormat; }
+    const WaveFormat& getWaveFormat() const { return waveFormat; }
 
     // Mono signed 16-bit PCM at the given rate.
-    static constexpr platform::WaveFormat makeWaveFormat(uint32_t samplesPerSecond = 16000) {
+    static constexpr WaveFormat makeWaveFormat(uint32_t samplesPerSecond = 16000) {
         constexpr uint16_t channels = 1;
         constexpr uint16_t bitsPerSample = 16;
         constexpr uint16_t blockAlign = channels * bitsPerSample / 8;
@@ -56,19 +65,12 @@ class AudioPlayer {
     uint32_t framesLeftOut() const { return leftOut; }
 
   private:
-    // A channel slot would hold one secondary buffer of samples.
-    struct Channel {
-        std::unique_ptr<int16_t[]> samples;
-        int32_t length = 0;
-    };
-
     void endStream(const char* logLine);
 
+    platform::Window window; // the one the sound belongs to
     int32_t masterVolume = 256;
-    platform::UniqueAudioDevice soundDevice;
-    std::array<Channel, kChannelCount> channels;
-    platform::WaveFormat waveFormat{};
-    int32_t channelCount = 0;
+    platform::UniqueAudioStream soundDevice;
+    WaveFormat waveFormat{};
     bool playing = false;
     bool streaming = false;
     uint32_t startThreshold = 0;

@@ -8,8 +8,7 @@ Engine::Engine(const EngineParams& params) {
     input = std::make_unique<Input>();
     audio = std::make_unique<AudioPlayer>(params.window);
     audio->setMasterVolume(255);
-    display =
-        createDisplay(params.window, params.windowDC, params.font, params.width, params.height);
+    display = createDisplay(params.window, params.width, params.height);
     lastFrameTime = getTimeMicros();
     draw2d->setSize(params.width, params.height);
     draw2d->setPixels(display->getDisplayPixels());
@@ -60,6 +59,11 @@ void Engine::pace() {
     if (elapsed >= 0 && elapsed < framePeriod)
         sleepMicros(static_cast<uint32_t>(framePeriod - elapsed));
     lastFrameTime = getTimeMicros();
+}
+
+void Engine::quit(int32_t code) {
+    quitAsked = true;
+    exitCode = code;
 }
 
 void Engine::tick() {

@@ -14,8 +14,6 @@
 // variables, read once while the Engine is built.
 struct EngineParams {
     platform::Window& window;
-    platform::DeviceContext& windowDC;
-    platform::Font& font;
     int32_t& width;
     int32_t& height;
 };
@@ -38,10 +36,10 @@ class Engine {
     virtual void preUpdate() = 0;
     virtual void update() = 0;
     virtual void postUpdate() = 0;
-    // Every plain key message, after Input has seen it: for the
+    // Every plain key (not a system key), after Input has seen it: for the
     // application's own keys (pause, save states) that Input's twenty
     // logical keys do not tell apart. Most applications need none.
-    virtual void keyEvent(uint32_t /*virtualKey*/, bool /*down*/) {}
+    virtual void keyEvent(platform::Key /*key*/, bool /*down*/) {}
 
     void start();
     int32_t isRunning() const { return running; }
@@ -49,6 +47,15 @@ class Engine {
     void setFps(int32_t n);
     // Paces, runs the hooks, presents and drops the one-frame input edges.
     void tick();
+    // One event of the main window, between two ticks: keys and the mouse
+    // go to Input (and plain keys on to keyEvent), the full screen keys to
+    // the Display.
+    void handleEvent(const platform::Event& event);
+    // Ends the main loop at the start of its next pass, before another
+    // tick, with this exit code.
+    void quit(int32_t exitCode = 0);
+    bool quitRequested() const { return quitAsked; }
+    int32_t getExitCode() const { return exitCode; }
 
     int32_t getFps() const { return fps; }
     int32_t getFramePeriod() const { return framePeriod; }
@@ -71,8 +78,9 @@ class Engine {
 
   private:
     void pace();
+    void handleKey(const platform::Event& event);
 
     FullscreenKeys fullscreenKeys;
-
-    friend intptr_t windowProc(platform::Window, platform::MessageKind, uintptr_t, intptr_t);
+    bool quitAsked = false;
+    int32_t exitCode = 0;
 };

@@ -1,101 +1,90 @@
 #include "engine/entry.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <memory>
 
 #include "engine/window.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include <cstring>
-#endif
 
 Engine* gApplication = nullptr;
 
 namespace {
-constexpr int32_t kShowNormal = 1;
 constexpr int kInitFailedExitCode = 1;
 constexpr int kNoWindowExitCode = 1;
 } // namespace
 
 const char* programName() {
-#if defined(__GLIBC__)
-    return program_invocation_short_name;
-#elif defined(_WIN32)
-    // The file name of the running module without its folder or ".exe": the
-    // same "kuvpac-headless" a POSIX shell shows, however it was started.
-    static char name[MAX_PATH + 1] = {};
-    if (name[0] == '\0') {
-        char path[MAX_PATH + 1] = {};
-        const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return "kuv";
-        const char* base = path;
-        for (const char* at = path; *at != '\0'; ++at)
-            if (*at == '\\' || *at == '/') base = at + 1;
-        size_t size = std::strlen(base);
-        if (size > 4 && _stricmp(base + size - 4, ".exe") == 0) size -= 4;
-        std::memcpy(name, base, size);
-        name[size] = '\0';
-    }
-    return name;
-#else
-    return "kuv";
-#endif
+    return platform::programName();
 }
 
-int runEngine(const EngineFactory& create, const DisplayOptions& display) {
+bool MainLoop::begin(const EngineFactory& create, const DisplayOptions& display) {
     const int32_t scale = std::clamp(display.scale, 0, DisplayOptions::kMaxScale);
     const int32_t windowScale = std::max(scale, 1);
-    platform::Window window = nullptr;
-    if (!createMainWindow(kShowNormal, window, kWindowWidth * windowScale,
-                          kWindowHeight * windowScale)) {
+    window.reset(createMainWindow(kWindowWidth * windowScale, kWindowHeight * windowScale));
+    if (window == nullptr) {
         // Without a window the program has nothing to show and no way to be
         // closed: say so and end, rather than run on unseen.
         std::fprintf(stderr, "%s: cannot open a window: %s\n", programName(),
-                     platform::windowCreationError());
-        return kNoWindowExitCode;
+                     platform::windowError());
+        exitCode = kNoWindowExitCode;
+        return false;
     }
-    const platform::UniqueWindow windowOwner(window);
-    platform::DeviceContext windowDC = platform::getWindowDC(window);
-    const platform::UniqueDC windowDCOwner(windowDC);
-    platform::Font font = platform::getStockGuiFont();
+    platform::Window mainWindow = window.get();
     int32_t width = kWindowWidth;
     int32_t height = kWindowHeight;
-    const EngineParams params{window, windowDC, font, width, height};
+    const EngineParams params{mainWindow, width, height};
 
-    std::unique_ptr<Engine> application(create != nullptr ? create(params) : nullptr);
+    application.reset(create != nullptr ? create(params) : nullptr);
     gApplication = application.get();
-    if (application != nullptr) {
-        // A window that cannot go full screen stays the scaled window it is.
-        Display& presenter = application->getDisplay();
-        presenter.setScaled(scale > 0 || display.fullscreen);
-        if (display.fullscreen) presenter.setFullscreen(true);
-    }
-    int exitCode = kInitFailedExitCode;
-    if (application != nullptr && application->init() != 0) {
+    exitCode = kInitFailedExitCode;
+    if (application == nullptr) return false;
+    // A window that cannot go full screen stays the scaled window it is.
+    Display& presenter = application->getDisplay();
+    presenter.setScaled(scale > 0 || display.fullscreen);
+    if (display.fullscreen) presenter.setFullscreen(true);
+    if (application->init() != 0) {
         application.reset();
         gApplication = nullptr;
+        return false;
     }
+    application->start();
+    running = true;
+    return true;
+}
+
+bool MainLoop::pass() {
+    if (!running) return false;
+    if (application->quitRequested()) return end(application->getExitCode());
+    platform::Event event;
+    if (platform::pollEvent(event)) {
+        if (event.kind == platform::EventKind::Quit) return end(event.code);
+        if (event.kind == platform::EventKind::Close) return end(0);
+        application->handleEvent(event);
+    }
+    application->tick();
+    return true;
+}
+
+bool MainLoop::end(int code) {
+    running = false;
+    exitCode = code;
+    return false;
+}
+
+int MainLoop::finish() {
+    running = false;
     if (application != nullptr) {
-        application->start();
-        platform::Message message;
-        for (;;) {
-            if (platform::peekMessage(message)) {
-                platform::translateMessage(message);
-                platform::dispatchMessage(message);
-                if (message.kind == platform::MessageKind::Quit) {
-                    exitCode = static_cast<int>(message.wParam);
-                    break;
-                }
-            }
-            application->tick();
-        }
         application->stop();
         application.reset();
         gApplication = nullptr;
     }
+    window.reset();
     return exitCode;
+}
+
+int runEngine(const EngineFactory& create, const DisplayOptions& display) {
+    MainLoop loop;
+    if (loop.begin(create, display))
+        while (loop.pass()) {
+        }
+    return loop.finish();
 }

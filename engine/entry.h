@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/engine.h"
+#include "engine/platform/platform.h"
 
 // Builds the application object from the construction record; nullptr when
 // it cannot be made. A function object, so a program can hand its parsed
@@ -21,17 +23,48 @@ struct DisplayOptions {
     bool fullscreen = false;
 };
 
-// The process entry: creates the main window, builds the EngineParams,
-// constructs the application, init, start, then the main loop (at most one
-// message, then one tick, per pass) until the quit message, stop, destroy.
-// Returns the quit message's exit code (0 when the window was closed), 1 when
-// init failed, and 1 with a line on stderr saying why when no window could
-// be made (no display).
+// The process entry, a pass at a time: a host that drives the passes
+// itself (the browser's animation frames) calls begin, then pass once per
+// turn until it returns false, then finish. runEngine does exactly that in
+// one go.
+class MainLoop {
+  public:
+    MainLoop() = default;
+    ~MainLoop() { finish(); }
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
+
+    // Creates the main window, builds the EngineParams, constructs the
+    // application, init, start. False when there is nothing to run: no
+    // window could be made (a line on stderr says why), no application, or
+    // init failed.
+    bool begin(const EngineFactory& create, const DisplayOptions& display = {});
+    // One pass: at most one event, then one tick. False, without a tick,
+    // once the loop has ended: a quit or close event was taken, or the
+    // application asked to quit in the pass before.
+    bool pass();
+    // stop, destroy the application, close the window. Returns the exit
+    // code: the quit event's code (0 when the window was closed), 1 when
+    // init failed or no window could be made.
+    int finish();
+
+  private:
+    bool end(int code);
+
+    platform::UniqueWindow window;
+    std::unique_ptr<Engine> application;
+    bool running = false;
+    int exitCode = 0;
+};
+
+// Runs the whole process entry: main window, application, init, start, the
+// main loop (at most one event, then one tick, per pass) until the quit or
+// close event, stop, destroy.
 int runEngine(const EngineFactory& create, const DisplayOptions& display = {});
 
 // The running program's own name, for the lines it puts on stderr.
 const char* programName();
 
-// The process-wide application pointer through which the window procedure
-// reaches Input; set while runEngine holds an application.
+// The process-wide application pointer; set while the process entry holds
+// an application.
 extern Engine* gApplication;

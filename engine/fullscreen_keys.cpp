@@ -1,20 +1,18 @@
 #include "engine/fullscreen_keys.h"
 
-bool FullscreenKeys::toggles(platform::MessageKind kind, uint32_t virtualKey) {
-    using platform::MessageKind;
-    const bool down = kind == MessageKind::KeyDown || kind == MessageKind::SysKeyDown;
-    const bool up = kind == MessageKind::KeyUp || kind == MessageKind::SysKeyUp;
+bool FullscreenKeys::toggles(platform::Key key, bool down, bool system) {
     bool* held = nullptr;
-    if (virtualKey == kVirtualKeyF11 && (kind == MessageKind::KeyDown || up)) held = &f11Held;
-    // Enter let go after Alt comes as a plain key-up: either ends the press.
-    if (virtualKey == kVirtualKeyEnter && (kind == MessageKind::SysKeyDown || up))
-        held = &altEnterHeld;
+    if (key == platform::Key::F11 && (!system || !down)) held = &f11Held;
+    // Either Enter key; let go after Alt it comes as a plain key-up, and
+    // either ends the press.
+    const bool enter = key == platform::Key::Enter || key == platform::Key::KeypadEnter;
+    if (enter && (system || !down)) held = &altEnterHeld;
     if (held == nullptr) return false;
-    if (up) {
+    if (!down) {
         *held = false;
         return false;
     }
-    const bool first = down && !*held;
+    const bool first = !*held;
     *held = true;
     return first;
 }

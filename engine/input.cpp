@@ -5,26 +5,31 @@
 
 namespace {
 
-// Windows virtual-key code to key index, built by rule: the named keys, then
-// the two rows of digits; 0 marks a key outside the table.
-constexpr std::array<uint8_t, 256> buildKeyTable() {
-    std::array<uint8_t, 256> table{};
-    table[37] = KEY_LEFT;
-    table[39] = KEY_RIGHT;
-    table[38] = KEY_UP;
-    table[40] = KEY_DOWN;
-    table[32] = KEY_SPACE;
-    table[27] = KEY_ESCAPE;
-    table[106] = KEY_MULTIPLY;
-    table[109] = KEY_SUBTRACT;
-    table[13] = KEY_ENTER;
+using platform::Key;
+
+// Key code to key index, built by rule: the named keys, then the two rows
+// of digits; 0 marks a key outside the table.
+constexpr std::array<uint8_t, platform::kKeyCount> buildKeyTable() {
+    std::array<uint8_t, platform::kKeyCount> table{};
+    const auto set = [&table](Key key, int32_t index) {
+        table[static_cast<size_t>(key)] = static_cast<uint8_t>(index);
+    };
+    set(Key::Left, KEY_LEFT);
+    set(Key::Right, KEY_RIGHT);
+    set(Key::Up, KEY_UP);
+    set(Key::Down, KEY_DOWN);
+    set(Key::Space, KEY_SPACE);
+    set(Key::Escape, KEY_ESCAPE);
+    set(Key::KeypadMultiply, KEY_MULTIPLY);
+    set(Key::KeypadMinus, KEY_SUBTRACT);
+    set(Key::Enter, KEY_ENTER);
     for (int32_t digit = 0; digit < 10; ++digit) {
-        table[48 + digit] = static_cast<uint8_t>(KEY_0 + digit); // main keyboard
-        table[96 + digit] = static_cast<uint8_t>(KEY_0 + digit); // numeric keypad
+        set(platform::keyAt(Key::Digit0, digit), KEY_0 + digit);
+        set(platform::keyAt(Key::Keypad0, digit), KEY_0 + digit);
     }
     return table;
 }
-constexpr std::array<uint8_t, 256> kKeyTable = buildKeyTable();
+constexpr std::array<uint8_t, platform::kKeyCount> kKeyTable = buildKeyTable();
 
 bool validKey(int32_t index) {
     return index >= 0 && index < KEY_COUNT;
@@ -35,8 +40,9 @@ bool validButton(int32_t button) {
 
 } // namespace
 
-int32_t mapVirtualKey(uint32_t virtualKey) {
-    const uint8_t index = virtualKey < kKeyTable.size() ? kKeyTable[virtualKey] : 0;
+int32_t mapKey(platform::Key key) {
+    const auto code = static_cast<size_t>(key);
+    const uint8_t index = code < kKeyTable.size() ? kKeyTable[code] : 0;
     return index != 0 ? static_cast<int32_t>(index) : static_cast<int32_t>(KEY_ENTER);
 }
 

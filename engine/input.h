@@ -36,7 +36,7 @@ enum : int32_t {
     KEY_COUNT = 20,
 };
 
-// Keyboard and mouse state as the window messages report it, with
+// Keyboard and mouse state as the window's events report it, with
 // one-frame edges for presses and releases.
 class Input {
   public:
@@ -62,11 +62,7 @@ class Input {
     int32_t mouseY;
 };
 
-// Windows virtual-key code to key index; every key outside the table acts
-// as Enter.
-int32_t mapVirtualKey(uint32_t virtualKey);
-
-// The main window's procedure: feeds the application's Input and ends the
-// message loop when the window is destroyed.
-intptr_t windowProc(platform::Window window, platform::MessageKind kind, uintptr_t wParam,
-                    intptr_t lParam);
+// The engine's key code to key index: the arrows, Space, Escape, Enter, the
+// numeric keypad's * and -, and the digits of the main keyboard and of the
+// keypad, which share an index each. Every other key acts as Enter.
+int32_t mapKey(platform::Key key);

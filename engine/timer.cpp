@@ -3,9 +3,9 @@
 #include "engine/platform/platform.h"
 
 uint32_t getTimeMicros() {
-    return platform::getTimeMs() * 1000u;
+    return platform::timeMicros();
 }
 
 void sleepMicros(uint32_t micros) {
-    platform::sleepMs(micros / 1000u);
+    platform::sleepMicros(micros);
 }

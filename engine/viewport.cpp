@@ -24,22 +24,6 @@ Viewport fitViewport(int32_t clientWidth, int32_t clientHeight, int32_t frameWid
     return v;
 }
 
-int32_t borderRects(const Viewport& viewport, int32_t clientWidth, int32_t clientHeight,
-                    platform::Rect (&bands)[4]) {
-    const int32_t pictureRight = std::min(clientWidth, viewport.left + viewport.width);
-    const int32_t pictureBottom = std::min(clientHeight, viewport.top + viewport.height);
-    const platform::Rect all[4] = {
-        {0, 0, clientWidth, viewport.top},
-        {0, pictureBottom, clientWidth, clientHeight},
-        {0, viewport.top, viewport.left, pictureBottom},
-        {pictureRight, viewport.top, clientWidth, pictureBottom},
-    };
-    int32_t count = 0;
-    for (const platform::Rect& band : all)
-        if (band.right > band.left && band.bottom > band.top) bands[count++] = band;
-    return count;
-}
-
 FramePoint toFramePoint(const Viewport& viewport, int32_t clientX, int32_t clientY) {
     return {floorDivide(clientX - viewport.left, viewport.scale),
             floorDivide(clientY - viewport.top, viewport.scale)};

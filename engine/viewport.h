@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/platform/platform.h"
-
 // Where the FrameBuffer lands in the client area: a whole scale and the
 // client point of the picture's top-left corner. The designed window is
 // scale 1 at (0, 0).
@@ -22,12 +20,6 @@ struct Viewport {
 // shows it at scale 1 from its top-left corner, as the designed window does.
 Viewport fitViewport(int32_t clientWidth, int32_t clientHeight, int32_t frameWidth,
                      int32_t frameHeight);
-
-// The client area outside the picture, as at most four bands: above and
-// below across the whole width, then left and right beside the picture.
-// Returns how many are not empty.
-int32_t borderRects(const Viewport& viewport, int32_t clientWidth, int32_t clientHeight,
-                    platform::Rect (&bands)[4]);
 
 // The FrameBuffer pixel under a client point. A point on the border maps
 // outside the FrameBuffer (negative, or at least its size), as a point

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once optimised (with the full Z80
 # exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the Windows programs under wine (scripts/test_windows.sh), then bounded
-# fuzzing runs of every fuzz target.
+# the Windows programs under wine (scripts/test_windows.sh), the page in
+# headless Chromium (scripts/test_web.sh), then bounded fuzzing runs of every
+# fuzz target.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -30,6 +31,22 @@ run_ctest() {
   [ "$rc" -eq 0 ] || status=1
 }
 
+# Adds the counts of a stage's last line, "NAME: N passed, N failed, N
+# skipped"; a stage that printed none has failed.
+add_stage_counts() {
+  local name=$1 log=$2 line p f s
+  line=$(grep -E "^$name: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped\$" "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    read -r p f s < <(sed -E "s/^$name: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped\$/\\1 \\2 \\3/" <<<"$line")
+    passed=$((passed + p))
+    failed=$((failed + f))
+    skipped=$((skipped + s))
+  else
+    failed=$((failed + 1))
+    status=1
+  fi
+}
+
 build() {
   local dir=$1; shift
   cmake -S "$top" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
@@ -50,17 +67,16 @@ echo "== the Windows programs under wine"
 windows_log=$(mktemp)
 "$top/scripts/test_windows.sh" "$top/build" 2>&1 | tee "$windows_log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-line=$(grep -E '^windows: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$windows_log" | tail -n 1)
-if [ -n "$line" ]; then
-  read -r p f s < <(sed -E 's/^windows: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
-  passed=$((passed + p))
-  failed=$((failed + f))
-  skipped=$((skipped + s))
-else
-  failed=$((failed + 1))
-  status=1
-fi
+add_stage_counts windows "$windows_log"
 rm -f "$windows_log"
+
+echo "== the page in headless Chromium"
+# Compared with the optimised native build's headless runner.
+web_log=$(mktemp)
+"$top/scripts/test_web.sh" "$top/build" 2>&1 | tee "$web_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+add_stage_counts web "$web_log"
+rm -f "$web_log"
 
 echo "== fuzzing"
 # Bounded libFuzzer runs of every target from its committed seeds, side by

@@ -15,15 +15,12 @@ std::vector<uint16_t> TestGameEngine::picture() const {
 EngineHarness::EngineHarness(const GameOptions& options) {
     platform::headless::resetScript();
     platform::headless::useVirtualClock(0);
-    if (!createMainWindow(1, window_)) throw std::runtime_error("no headless window");
-    windowDC_ = platform::getWindowDC(window_);
-    font_ = platform::getStockGuiFont();
-    engine_ = std::make_unique<TestGameEngine>(
-        EngineParams{window_, windowDC_, font_, width_, height_}, options);
+    window_ = createMainWindow();
+    if (window_ == nullptr) throw std::runtime_error("no headless window");
+    windowOwner_.reset(window_);
+    engine_ = std::make_unique<TestGameEngine>(EngineParams{window_, width_, height_}, options);
 }
 
 EngineHarness::~EngineHarness() {
     engine_.reset();
-    platform::releaseDC(windowDC_);
-    platform::releaseWindow(window_);
 }

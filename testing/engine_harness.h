@@ -33,8 +33,8 @@ class TestGameEngine : public GameEngine {
 };
 
 // A GameEngine on the headless back end, built the way the process entry
-// builds it (main window, its device context, the stock font, 240 x 320), on
-// the virtual clock so that ticks never sleep for real.
+// builds it (main window, 240 x 320), on the virtual clock so that ticks
+// never sleep for real.
 class EngineHarness {
   public:
     explicit EngineHarness(const GameOptions& options = {});
@@ -47,9 +47,8 @@ class EngineHarness {
     void tick() { engine_->tick(); }
 
   private:
+    platform::UniqueWindow windowOwner_;
     platform::Window window_ = nullptr;
-    platform::DeviceContext windowDC_ = nullptr;
-    platform::Font font_ = nullptr;
     int32_t width_ = 240;
     int32_t height_ = 320;
     std::unique_ptr<TestGameEngine> engine_;

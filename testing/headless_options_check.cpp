@@ -16,24 +16,26 @@ namespace {
 constexpr int32_t kMaxCount = 1000000000;
 constexpr size_t kMaxArguments = 64;
 
+using platform::Key;
+
 struct KeyName {
-    int32_t virtualKey;
+    Key key;
     const char* name;
 };
 // The six keys the board reads, then the player's pause, save and load.
-constexpr std::array<KeyName, 9> kKeys{{{37, "left"},
-                                        {39, "right"},
-                                        {38, "up"},
-                                        {40, "down"},
-                                        {32, "space"},
-                                        {27, "escape"},
-                                        {'P', "p"},
-                                        {116, "f5"},
-                                        {120, "f9"}}};
+constexpr std::array<KeyName, 9> kKeys{{{Key::Left, "left"},
+                                        {Key::Right, "right"},
+                                        {Key::Up, "up"},
+                                        {Key::Down, "down"},
+                                        {Key::Space, "space"},
+                                        {Key::Escape, "escape"},
+                                        {Key::P, "p"},
+                                        {Key::F5, "f5"},
+                                        {Key::F9, "f9"}}};
 
-const char* keyName(int32_t virtualKey) {
-    for (const KeyName& key : kKeys)
-        if (key.virtualKey == virtualKey) return key.name;
+const char* optionName(Key key) {
+    for (const KeyName& entry : kKeys)
+        if (entry.key == key) return entry.name;
     return nullptr;
 }
 
@@ -49,7 +51,7 @@ std::string checkRanges(const HeadlessOptions& options) {
     for (const ScriptedPress& press : options.presses) {
         if (press.frame < 1 || press.frame > options.frames) return "a press frame out of range";
         if (press.count < 1 || press.count > kMaxCount) return "a press count out of range";
-        if (keyName(press.virtualKey) == nullptr)
+        if (optionName(press.key) == nullptr)
             return "a press of a key neither the board nor the player reads";
     }
     return {};
@@ -60,7 +62,7 @@ std::vector<std::string> commandLine(const HeadlessOptions& options) {
     std::vector<std::string> args{"--frames", std::to_string(options.frames)};
     for (const ScriptedPress& press : options.presses) {
         args.push_back("--press");
-        args.push_back(std::to_string(press.frame) + ":" + keyName(press.virtualKey) + ":" +
+        args.push_back(std::to_string(press.frame) + ":" + optionName(press.key) + ":" +
                        std::to_string(press.count));
     }
     if (!options.rawPath.empty()) args.insert(args.end(), {"--raw", options.rawPath});
@@ -77,7 +79,7 @@ std::vector<std::string> commandLine(const HeadlessOptions& options) {
 // The same presses, in whatever order the parser keeps them.
 bool samePresses(std::vector<ScriptedPress> a, std::vector<ScriptedPress> b) {
     const auto key = [](const ScriptedPress& p) {
-        return std::array<int32_t, 3>{p.frame, p.virtualKey, p.count};
+        return std::array<int32_t, 3>{p.frame, static_cast<int32_t>(p.key), p.count};
     };
     const auto before = [&](const ScriptedPress& x, const ScriptedPress& y) {
         return key(x) < key(y);

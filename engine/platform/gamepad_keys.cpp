@@ -6,21 +6,22 @@
 namespace platform {
 namespace {
 
-// The keys a pad can hold, by index, as Windows virtual-key codes.
-enum Key : int32_t { Left, Right, Up, Down, Coin, Start };
-constexpr uint32_t kVirtualKeys[GamepadKeys::kKeys] = {37, 39, 38, 40, 32, 27};
+// The keys a pad can hold, by index, and the keyboard's codes for them.
+enum PadKey : int32_t { Left, Right, Up, Down, Coin, Start };
+constexpr Key kKeyCodes[GamepadKeys::kKeys] = {Key::Left, Key::Right, Key::Up,
+                                               Key::Down, Key::Space, Key::Escape};
 
 // Sources of a key within one pad.
 enum Source : int32_t { Button, StickNegative, StickPositive };
 
 // The key of each PadButton, in its order.
-constexpr Key kButtonKeys[] = {Left, Right, Up, Down, Coin, Start};
+constexpr PadKey kButtonKeys[] = {Left, Right, Up, Down, Coin, Start};
 static_assert(std::size(kButtonKeys) == static_cast<size_t>(PadButton::Start) + 1);
 
 // A stick axis drives one key towards each end, in PadAxis order.
 struct AxisKeys {
-    Key negative;
-    Key positive;
+    PadKey negative;
+    PadKey positive;
 };
 constexpr AxisKeys kAxisKeys[] = {{Left, Right}, {Up, Down}};
 static_assert(std::size(kAxisKeys) == static_cast<size_t>(PadAxis::LeftY) + 1);
@@ -33,7 +34,7 @@ bool validPad(int32_t pad) {
 
 void GamepadKeys::Changes::add(Change change) {
     for (int32_t i = 0; i < size; ++i) {
-        if (items[i].virtualKey != change.virtualKey) continue;
+        if (items[i].key != change.key) continue;
         // Back where it was before these changes: the two cancel.
         for (int32_t j = i + 1; j < size; ++j)
             items[j - 1] = items[j];
@@ -52,7 +53,7 @@ void GamepadKeys::set(int32_t pad, int32_t key, int32_t source, bool on, Changes
     const bool wasHeld = held[key] != 0;
     held[key] = on ? held[key] | bit : held[key] & ~bit;
     const bool isHeld = held[key] != 0;
-    if (wasHeld != isHeld) changes.add({kVirtualKeys[key], isHeld});
+    if (wasHeld != isHeld) changes.add({kKeyCodes[key], isHeld});
 }
 
 void GamepadKeys::button(int32_t pad, PadButton button, bool down, Changes& changes) {
@@ -66,7 +67,7 @@ void GamepadKeys::axis(int32_t pad, PadAxis axis, int32_t value, Changes& change
     if (!validPad(pad) || index >= std::size(kAxisKeys)) return;
     const AxisKeys& keys = kAxisKeys[index];
     const struct {
-        Key key;
+        PadKey key;
         Source source;
         int32_t deflection; // towards this key's end
     } ends[] = {{keys.negative, StickNegative, -value}, {keys.positive, StickPositive, value}};

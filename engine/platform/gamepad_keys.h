@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/platform/platform.h"
+
 namespace platform {
 
 // The controls of a game controller that play the board, as every back end
@@ -32,7 +34,7 @@ class GamepadKeys {
     static constexpr int32_t kKeys = 6;
 
     struct Change {
-        uint32_t virtualKey; // a Windows virtual-key code, as the keyboard's
+        Key key; // the keyboard's code for it
         bool down;
     };
     // The key changes of one event or one reading, in the order they

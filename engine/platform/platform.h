@@ -1,38 +1,40 @@
 #pragma once
 
-// The one seam between the kuv engine and the operating system. The engine
-// was first written against a desktop API with window classes, a message
-// queue, device contexts and bitmaps; this interface keeps exactly that shape
-// and nothing more, so the engine code above it reads step by step like its
-// design. One back end is linked per program: the desktop API itself
-// (Windows), SDL2 (a real window elsewhere) or the scripted headless one
-// (tests). Files are the system's own (Windows or POSIX) under every back end.
+// The one seam between the kuv engine and the system it runs on, in the
+// engine's own terms: a window that shows a 32-bit picture, the events of
+// that window with keys in the engine's own codes, a clock, an audio
+// stream, files. One back end is linked per program, each in its folder
+// beside this file: the desktop API (win32), SDL2 (sdl), the scripted one
+// of the tests (headless), the browser (web). Each performs these calls
+// its own way: the desktop API's window classes, message pump, device
+// contexts and bitmaps live inside its back end and nowhere else. Files
+// are the system's own (Windows or POSIX) under every back end.
 //
-// Handles are opaque pointers. Every resource has a release function and a
-// std::unique_ptr alias below, so owners hold them by RAII.
+// Everything is called on the program's one thread. Handles are opaque
+// pointers; every resource has a release function and a std::unique_ptr
+// alias, so owners hold them by RAII.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
 struct WindowObject;
-struct DeviceContextObject;
-struct FontObject;
-struct BitmapObject;
-struct AudioDeviceObject;
+struct AudioStreamObject;
 struct DirectoryObject;
 struct FileObject;
 
 using Window = WindowObject*;
-using DeviceContext = DeviceContextObject*;
-using Font = FontObject*;
-using Bitmap = BitmapObject*;
-using AudioDevice = AudioDeviceObject*;
+using AudioStream = AudioStreamObject*;
 using Directory = DirectoryObject*;
 using File = FileObject*;
+
+template <auto Release> struct Releaser {
+    template <typename T> void operator()(T* handle) const { Release(handle); }
+};
 
 // Right and bottom are exclusive.
 struct Rect {
@@ -40,167 +42,254 @@ struct Rect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
+    constexpr bool operator==(const Rect&) const = default;
 };
 
-// ---- Message queue -------------------------------------------------------
+struct Size {
+    int32_t width = 0;
+    int32_t height = 0;
+    constexpr bool operator==(const Size&) const = default;
+};
 
-enum class MessageKind : uint32_t {
+// ---- Keys ------------------------------------------------------------------
+
+// The engine's key codes. Every back end maps its system's keys into these
+// and nothing else; a key it has no code for arrives as Unknown. The ranges
+// of digits, letters, function keys and keypad digits are contiguous, in
+// their order.
+enum class Key : uint8_t {
+    Unknown,
+    Left,
+    Right,
+    Up,
+    Down,
+    Space,
+    Escape,
+    Enter,
+    Backspace,
+    Tab,
+    Insert,
+    Delete,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    RightCtrl,
+    LeftAlt,
+    RightAlt,
+    Digit0, // the digits of the main keyboard, 0 to 9
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    A, // the letters, A to Z
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    F1, // the function keys, F1 to F12
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Keypad0, // the digits of the numeric keypad, 0 to 9
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    Keypad6,
+    Keypad7,
+    Keypad8,
+    Keypad9,
+    KeypadMultiply,
+    KeypadMinus,
+    KeypadPlus,
+    KeypadDivide,
+    KeypadPeriod,
+    KeypadEnter,
+    Count // not a key: the number of codes
+};
+inline constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
+
+// The n-th key of a contiguous range: keyAt(Key::Digit0, 5) is Digit5.
+constexpr Key keyAt(Key first, int32_t n) {
+    return static_cast<Key>(static_cast<int32_t>(first) + n);
+}
+
+// A key's name, as SDL names it ("Up", "Space", "Escape", "Return", "P",
+// "F5", "Keypad 5", "Backspace", "Tab"); "" for Unknown. The engine's one
+// table of its keys, for settings that bind keys by name.
+const char* keyName(Key key);
+// The key of a name, letter case ignored; Unknown when no key has it.
+Key keyNamed(std::string_view name);
+
+// Modifier keys held with a key, as bits.
+enum : uint8_t {
+    kModShift = 0x01,
+    kModCtrl = 0x02,
+    kModAlt = 0x04,
+};
+
+// ---- Events ----------------------------------------------------------------
+
+enum class EventKind : uint8_t {
     None,
-    Quit,       // wParam: the exit code
-    Close,      // the user asks to close; the default procedure destroys the window
-    Destroy,    // the window is gone from the screen
-    Paint,      // part of the window needs drawing
-    KeyDown,    // wParam: virtual-key code
-    KeyUp,      // wParam: virtual-key code
-    SysKeyDown, // a key pressed with Alt held, or F10
-    SysKeyUp,
-    MouseMove,      // lParam: x in bits 0-15, y in bits 16-31 (client pixels)
-    LeftButtonDown, // lParam as for MouseMove
-    LeftButtonUp,   // lParam as for MouseMove
+    Quit,      // the system ends the program; code is the exit code
+    Close,     // the user asks to close the window (where the system does not
+               // close it itself and send Quit, as the desktop API does)
+    Expose,    // the system shows the window again after hiding part of it
+    Resize,    // the client area is now width x height
+    KeyDown,   // key, modifiers, controller; a held key repeats its KeyDown
+    KeyUp,     // key, modifiers, controller
+    MouseMove, // x, y
+    MouseDown, // button, x, y
+    MouseUp,   // button, x, y
 };
 
-struct Message {
-    Window window = nullptr;
-    MessageKind kind = MessageKind::None;
-    uintptr_t wParam = 0;
-    intptr_t lParam = 0;
+struct Event {
+    EventKind kind = EventKind::None;
+    Key key = Key::Unknown;
+    uint8_t modifiers = 0; // kMod* bits held with the key
+    // A key a game controller stands for: its d-pad and left stick are the
+    // arrows, A is Space and Start is Escape (GamepadKeys).
+    bool controller = false;
+    uint8_t button = 0; // 0 left, 1 right, 2 middle
+    int32_t x = 0;      // the pointer in client pixels
+    int32_t y = 0;
+    int32_t width = 0; // Resize: the new client area
+    int32_t height = 0;
+    int32_t code = 0; // Quit
 };
 
-using WindowProc = intptr_t (*)(Window window, MessageKind kind, uintptr_t wParam, intptr_t lParam);
+// Takes the next pending event without waiting; false when there is none.
+// A back end whose system keeps a message queue takes at most one system
+// message per call, and a message that means nothing to the engine is
+// handled there (false is returned). Mouse motion never queues up behind
+// itself: the pointer's newest position waits as one move, handed out when
+// nothing else is waiting, so motion never stands between the user and a
+// key.
+bool pollEvent(Event& event);
 
-// Takes the next pending message off the queue without waiting; false when
-// there is none.
-bool peekMessage(Message& message);
-void translateMessage(const Message& message);
-// Calls the window procedure of the message's window class.
-intptr_t dispatchMessage(const Message& message);
-// Queues the quit message; the next peekMessage returns it.
-void postQuitMessage(int32_t exitCode);
-// What a window does with a message its procedure does not handle: Close
-// destroys the window; everything else is ignored.
-intptr_t defWindowProc(Window window, MessageKind kind, uintptr_t wParam, intptr_t lParam);
+// ---- Window ----------------------------------------------------------------
 
-// ---- Windows --------------------------------------------------------------
+struct WindowSpec {
+    const char* title = "";
+    int32_t x = 0; // where the window's outer top-left corner goes
+    int32_t y = 0;
+    int32_t clientWidth = 0; // the client area the window is fitted to
+    int32_t clientHeight = 0;
+};
 
-bool registerWindowClass(const char* className, WindowProc procedure);
-// x, y, width and height are the outer rectangle, frame included. None when
-// there is no display to put a window on: a back end never pretends to have
-// made one that nobody can see.
-Window createWindow(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
-                    int32_t height);
-// Why the last createWindow gave none, in the back end's words; empty after
-// a success.
-const char* windowCreationError();
-void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
-void showWindow(Window window, int32_t showCode);
-void updateWindow(Window window);
-void showCursor(bool show);
-void setArrowCursor();
-// Client rectangle in client coordinates, window rectangle in screen
-// coordinates; false when the window is gone.
-bool getClientRect(Window window, Rect& rect);
-bool getWindowRect(Window window, Rect& rect);
-// Full screen: the window covers the whole monitor it is on, borderless,
-// without a change of display mode (the desktop API does it with a popup
-// style and the monitor's rectangle), and false gives it back its frame,
-// place and size. True when the window is now in the state asked for. The
-// new client area is read with getClientRect; the window receives a Paint
-// message when the system has shown it at its new size.
+// Makes the window, not yet shown; none when there is no display to put a
+// window on (a back end never pretends to have made one that nobody can
+// see), and windowError() then says why in the back end's words. The window
+// is resizable; closing it asks the program to end.
+Window openWindow(const WindowSpec& spec);
+const char* windowError();
+// Shows the window with its client area fitted to the size asked for and
+// the arrow pointer over it.
+void showWindow(Window window);
+// Full screen: the window covers the whole monitor it is on, frameless,
+// without a change of display mode; false gives it back its frame, place
+// and size. True when the window is now in the state asked for, false when
+// the system refused.
 bool setFullscreen(Window window, bool fullscreen);
-// Takes the window off the screen and sends it the Destroy message; a second
-// call does nothing.
-void destroyWindow(Window window);
-// Frees the handle (destroying the window first if it still exists).
-void releaseWindow(Window window);
+// The client area now; 0 x 0 when the window is gone.
+Size clientSize(Window window);
+// Takes the window off the screen and frees it.
+void closeWindow(Window window);
+using UniqueWindow = std::unique_ptr<WindowObject, Releaser<closeWindow>>;
 
-// ---- Drawing ---------------------------------------------------------------
-
-// The header of a 32-bit image handed to blitImage. A positive height means
-// the rows are stored bottom row first.
-struct BitmapInfo {
-    uint32_t headerSize;
-    int32_t width;
-    int32_t height;
-    uint16_t planes;
-    uint16_t bitCount;
-    uint32_t compression; // 0: plain RGB
-    uint32_t sizeImage;
-    int32_t xPelsPerMeter;
-    int32_t yPelsPerMeter;
-    uint32_t colorsUsed;
-    uint32_t colorsImportant;
-    uint32_t colors[1];
-};
-static_assert(sizeof(BitmapInfo) == 44, "the header plus one colour entry");
-
-// A solid brush owns nothing, so it is a plain value.
-struct Brush {
-    uint32_t rgb; // blue | green << 8 | red << 16
+// A 32-bit picture: pixel (x, y) is pixels[x + y * pitch], the top row
+// first, each pixel blue | green << 8 | red << 16 (the top byte unused).
+struct Image {
+    const uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0; // in pixels, at least width
 };
 
-DeviceContext getWindowDC(Window window);
-DeviceContext createCompatibleDC(DeviceContext reference);
-// Releases a window's context or deletes a memory context.
-void releaseDC(DeviceContext context);
-
-Font getStockGuiFont(); // a stock object: never released
-void selectFont(DeviceContext context, Font font);
-void setTextColor(DeviceContext context, uint8_t red, uint8_t green, uint8_t blue);
-
-Bitmap createCompatibleBitmap(DeviceContext reference, int32_t width, int32_t height);
-// A device-dependent bitmap initialised from a 32-bit image.
-Bitmap createDIBitmap(DeviceContext reference, const BitmapInfo& info, const void* bits);
-void deleteBitmap(Bitmap bitmap);
-void selectBitmap(DeviceContext context, Bitmap bitmap);
-int32_t getBitmapDepth(Bitmap bitmap); // bits per pixel
-
-Brush createSolidBrush(uint8_t red, uint8_t green, uint8_t blue);
-void fillRect(DeviceContext context, const Rect& rect, Brush brush);
-
-// Copies the source rectangle of a 32-bit image into the destination
-// rectangle of the context. Rectangles of the same size copy pixel for pixel;
-// otherwise the image is stretched or shrunk to fill the destination, every
-// destination pixel taking the nearest source pixel at or above-left of its
-// position (no blending: a whole scale N draws each pixel as an N x N block).
-// The desktop API's stretching device-independent blit does exactly this in
-// its colour-on-colour mode.
-void blitImage(DeviceContext destination, const Rect& destinationRect, const Rect& sourceRect,
-               const void* bits, const BitmapInfo& info);
-// destination |= source over width x height pixels.
-void blitOr(DeviceContext destination, int32_t x, int32_t y, int32_t width, int32_t height,
-            DeviceContext source, int32_t sourceX, int32_t sourceY);
+// Shows the picture in the client area, stretched over destination: every
+// pixel a block of whole screen pixels, nearest neighbour, no blending (the
+// engine asks for whole multiples of the picture's size). With letterbox
+// the rest of the client area is black. Without, the back end draws nothing
+// else where its system keeps the window's pixels (the desktop API) and
+// paints the rest black where it draws the whole window every time (a
+// renderer). The picture is read during the call only.
+void present(Window window, const Image& image, const Rect& destination, bool letterbox);
 
 // ---- Time ------------------------------------------------------------------
 
-uint32_t getTimeMs(); // milliseconds, wrapping
-void sleepMs(uint32_t milliseconds);
+// The system's millisecond timer (the desktop API's multimedia timer) in
+// microseconds, wrapping: whole milliseconds times 1000.
+uint32_t timeMicros();
+// Sleeps micros / 1000 whole milliseconds; a request under a millisecond
+// only yields the processor.
+void sleepMicros(uint32_t micros);
 
 // ---- Audio -----------------------------------------------------------------
 
-struct WaveFormat {
-    uint16_t formatTag; // 1: PCM
-    uint16_t channels;
-    uint32_t samplesPerSecond;
-    uint32_t bytesPerSecond;
-    uint16_t blockAlign;
-    uint16_t bitsPerSample;
-    uint16_t extraSize;
-};
+// A stream of mono signed 16-bit samples at sampleRate to the default
+// playback device, opened paused; none when there is no device. The window
+// is the one the sound belongs to (the desktop API gives a device its
+// priority for a window).
+//
+// Playing is a push model: the caller queues samples and the device
+// consumes them at its own rate, from a queue the back end owns. No
+// callback of ours runs on another thread and nothing here takes a lock.
+// Queueing fails (false) when the device refuses or has vanished; the
+// caller then stops feeding it. queuedAudio says how many queued samples
+// still wait to be played (0 for none or a lost device). A stream consumes
+// only while playing; one that runs dry plays silence.
+AudioStream openAudio(Window window, uint32_t sampleRate);
+bool queueAudio(AudioStream stream, const int16_t* samples, uint32_t count);
+uint32_t queuedAudio(AudioStream stream);
+void playAudio(AudioStream stream, bool play); // false pauses
+void closeAudio(AudioStream stream);
+using UniqueAudioStream = std::unique_ptr<AudioStreamObject, Releaser<closeAudio>>;
 
-// Opens the default playback device, paused; none when there is no device.
-AudioDevice createAudioDevice(const WaveFormat& format);
-bool setCooperativeLevel(AudioDevice device, Window window);
-void releaseAudioDevice(AudioDevice device);
-// Playing, as a push model: the caller queues signed 16-bit samples in the
-// device's format and the device consumes them at its own rate, from a queue
-// the back end owns. No callback of ours runs on another thread and nothing
-// here takes a lock. Queueing fails (false) when the device refuses or has
-// vanished; the caller then stops feeding it. queuedAudioSamples says how many
-// queued samples still wait to be played (0 for none or a lost device). A
-// device consumes only while playing; one that runs dry plays silence.
-bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count);
-uint32_t queuedAudioSamples(AudioDevice device);
-void playAudio(AudioDevice device, bool play); // false pauses
+// ---- Process ---------------------------------------------------------------
+
+// The running program's file name without its folder or extension
+// ("kuvpac-headless"), however it was started, for its lines on stderr.
+const char* programName();
 
 // ---- Files -----------------------------------------------------------------
 
@@ -257,13 +346,6 @@ size_t narrowText(const char16_t* text, char* out, size_t capacity);
 
 // ---- RAII ------------------------------------------------------------------
 
-template <auto Release> struct Releaser {
-    template <typename T> void operator()(T* handle) const { Release(handle); }
-};
-using UniqueWindow = std::unique_ptr<WindowObject, Releaser<releaseWindow>>;
-using UniqueDC = std::unique_ptr<DeviceContextObject, Releaser<releaseDC>>;
-using UniqueBitmap = std::unique_ptr<BitmapObject, Releaser<deleteBitmap>>;
-using UniqueAudioDevice = std::unique_ptr<AudioDeviceObject, Releaser<releaseAudioDevice>>;
 using UniqueDirectory = std::unique_ptr<DirectoryObject, Releaser<closeDirectory>>;
 using UniqueFile = std::unique_ptr<FileObject, Releaser<closeFile>>;
 

@@ -204,8 +204,7 @@ TEST(GameEngineInput, AKeyBehindAThousandMouseMovesReachesTheBoardWithinTwoFrame
     // The mouse sweeps over the window before Left goes down.
     for (int32_t i = 0; i < 1000; ++i)
         headless::postMouseMove(1, i % 240, i % 320);
-    constexpr uint32_t kLeft = 37;
-    headless::postKeyDown(1, kLeft);
+    headless::postKeyDown(1, platform::Key::Left);
     headless::closeWindowAfter(4);
     ASSERT_EQ(runEngine([](const EngineParams& params) { return new PortRecorder(params); }), 0);
     ASSERT_EQ(portAfterFrame.size(), 4u);

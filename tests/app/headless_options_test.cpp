@@ -26,20 +26,22 @@ TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     EXPECT_TRUE(o.bench);
     ASSERT_EQ(o.presses.size(), 2u);
     EXPECT_EQ(o.presses[0].frame, 3);
-    EXPECT_EQ(o.presses[0].virtualKey, 37);
+    EXPECT_EQ(o.presses[0].key, platform::Key::Left);
     EXPECT_EQ(o.presses[0].count, 2);
-    EXPECT_EQ(o.presses[1].virtualKey, 27);
+    EXPECT_EQ(o.presses[1].key, platform::Key::Escape);
 }
 
-TEST(HeadlessOptions, MapsEveryKeyNameToItsVirtualKey) {
-    const std::vector<std::pair<const char*, int32_t>> keys = {
-        {"1:left:1", 37},   {"1:up:1", 38}, {"1:right:1", 39}, {"1:down:1", 40}, {"1:space:1", 32},
-        {"1:escape:1", 27}, {"1:p:1", 'P'}, {"1:f5:1", 116},   {"1:f9:1", 120}};
+TEST(HeadlessOptions, MapsEveryKeyNameToItsKey) {
+    using platform::Key;
+    const std::vector<std::pair<const char*, Key>> keys = {
+        {"1:left:1", Key::Left}, {"1:up:1", Key::Up},       {"1:right:1", Key::Right},
+        {"1:down:1", Key::Down}, {"1:space:1", Key::Space}, {"1:escape:1", Key::Escape},
+        {"1:p:1", Key::P},       {"1:f5:1", Key::F5},       {"1:f9:1", Key::F9}};
     for (const auto& [press, code] : keys) {
         HeadlessOptions o;
         std::string error;
         ASSERT_TRUE(parse({"--frames", "1", "--press", press}, o, error)) << press;
-        EXPECT_EQ(o.presses.at(0).virtualKey, code) << press;
+        EXPECT_EQ(o.presses.at(0).key, code) << press;
     }
 }
 

@@ -17,10 +17,11 @@ using savestate::Problem;
 
 const std::string kBundledSet = KUV_BUNDLED_PAC;
 
-// Windows virtual-key codes of the player's keys.
-constexpr uint32_t kF5 = 116;
-constexpr uint32_t kF9 = 120;
-constexpr uint32_t kP = 'P';
+// The player's keys.
+using platform::Key;
+constexpr Key kF5 = Key::F5;
+constexpr Key kF9 = Key::F9;
+constexpr Key kP = Key::P;
 
 std::vector<uint8_t> snapshotOf(PacmanMachine& machine) {
     std::vector<uint8_t> bytes(static_cast<size_t>(machine.getStateSize()));
@@ -318,16 +319,18 @@ class PlayerKeys : public ::testing::Test {
 TEST_F(PlayerKeys, DigitsChooseTheSlotThatF5AndF9Use) {
 
     // Main-keyboard and keypad digits 1-9 choose; 0 and other keys do not.
-    const std::vector<std::pair<uint32_t, int32_t>> keys = {
-        {'3', 3}, {'0', 3}, {'9', 9}, {'1', 1}, {97, 1}, {105, 9}, {102, 6}, {96, 6}, {'A', 6},
+    const std::vector<std::pair<Key, int32_t>> keys = {
+        {Key::Digit3, 3},  {Key::Digit0, 3},  {Key::Digit9, 9},
+        {Key::Digit1, 1},  {Key::Keypad1, 1}, {Key::Keypad9, 9},
+        {Key::Keypad6, 6}, {Key::Keypad0, 6}, {Key::A, 6},
     };
     for (const auto& [key, slot] : keys) {
-        SCOPED_TRACE(key);
+        SCOPED_TRACE(platform::keyName(key));
         dir.clearLog();
         engine.keyEvent(key, true);
         engine.keyEvent(key, false);
         EXPECT_EQ(engine.getSaveSlot(), slot);
-        const bool chooses = key != '0' && key != 96 && key != 'A';
+        const bool chooses = key != Key::Digit0 && key != Key::Keypad0 && key != Key::A;
         const std::vector<std::string> line = {"Save state slot " + std::to_string(slot) + "\n"};
         EXPECT_EQ(dir.logLines(), chooses ? line : std::vector<std::string>{});
     }

@@ -79,7 +79,7 @@ class ProbeEngine : public GameEngine {
         const uint32_t queued = audio->queuedSamples();
         capture.lastCount = 0;
         GameEngine::update();
-        FrameStats s{queued, capture.lastCount, false, false, platform::getTimeMs()};
+        FrameStats s{queued, capture.lastCount, false, false, platform::timeMicros() / 1000u};
         if (currentMachine) {
             s.latch = (currentMachine->latch & PacmanMachine::kLatchSoundEnable) != 0;
             for (int32_t v = 0; v < Wsg::kVoiceCount; ++v) {
@@ -88,7 +88,7 @@ class ProbeEngine : public GameEngine {
             }
         }
         stats.push_back(s);
-        if (frame == frames) platform::postQuitMessage(0);
+        if (frame == frames) quit(0);
     }
 
     // After the loop, before the application goes: the device is still open.

@@ -209,4 +209,57 @@ TEST(RealWindow, AFullLogPipeStillLetsSigtermEndTheProgram) {
     EXPECT_EQ(r.status, 0) << "3: no window, 4: SIGTERM did not end it\n" << r.out << r.err;
 }
 
+// The display server ends under the running program. The program must end
+// at once with a line saying so and a failing status, not spin on the dead
+// connection. The server gets its own Xvfb, so that ending it ends nothing
+// else; the session reports the milliseconds from the server's end to the
+// program's, or "running" when it was still there a second later.
+const char* const kLostDisplaySession = R"(
+set -u
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>xvfb.log & echo "pid $!"; wait)
+read -r -t 5 _ server <&3
+read -r -t 20 display <&3
+[ -n "${display:-}" ] || exit 4
+DISPLAY=:$display "$0" 2>stderr.txt & pid=$!
+wid=$(DISPLAY=:$display timeout 20 xdotool search --sync --name '^kuvwin$' | head -n 1)
+if [ -z "$wid" ]; then kill -9 $pid $server; exit 3; fi
+sleep 0.5
+kill -"$1" $server
+ended=$(date +%s%N)
+while kill -0 $pid 2>/dev/null; do
+  if [ $(( ($(date +%s%N) - ended) / 1000000 )) -ge 1000 ]; then
+    kill -9 $pid; wait $pid; echo running > gone.txt; exit 0
+  fi
+  sleep 0.01
+done
+wait $pid
+echo $? > status.txt
+echo $(( ($(date +%s%N) - ended) / 1000000 )) > gone.txt
+)";
+
+TEST(RealWindow, ALostDisplayEndsTheProgramWithinASecondWithOneLine) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    // The server asked to end, and the server killed outright.
+    for (const char* signal : {"TERM", "KILL"}) {
+        SCOPED_TRACE(signal);
+        ScopedWorkDir dir;
+        ASSERT_TRUE(testrom::writeArchive());
+        const ProgramResult r = runProgram(
+            "/usr/bin/env",
+            {"SDL_AUDIODRIVER=dummy", "/bin/bash", "-c", kLostDisplaySession, kProgram, signal},
+            std::chrono::seconds(60));
+        ASSERT_FALSE(r.timedOut) << r.out << r.err;
+        ASSERT_EQ(r.status, 0) << "3: no window, 4: no server\n" << r.out << r.err;
+        const std::vector<uint8_t> gone = readFileBytes("gone.txt");
+        ASSERT_NE(std::string(gone.begin(), gone.end()), "running\n")
+            << "the program was still running a second after its display had gone";
+        const std::vector<uint8_t> status = readFileBytes("status.txt");
+        EXPECT_NE(std::string(status.begin(), status.end()), "0\n")
+            << "a lost display is a failure";
+        const std::vector<uint8_t> err = readFileBytes("stderr.txt");
+        EXPECT_EQ(std::string(err.begin(), err.end()),
+                  "kuvpac: lost the connection to the display\n");
+    }
+}
+
 } // namespace

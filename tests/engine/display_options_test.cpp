@@ -30,9 +30,8 @@ class ViewProbe : public Engine {
     void beginFrame() override {}
     void preUpdate() override {}
     void update() override {
-        platform::Rect client;
-        platform::getClientRect(window, client);
-        frames.push_back({client.right, client.bottom, display->isFullscreen(), display->isScaled(),
+        const platform::Size client = platform::clientSize(window);
+        frames.push_back({client.width, client.height, display->isFullscreen(), display->isScaled(),
                           display->getViewport().scale, input->keys[KEY_ENTER], input->mouseX,
                           input->mouseY});
     }
@@ -56,8 +55,9 @@ class DisplayOptionsRun : public ::testing::Test {
     }
 };
 
-constexpr uint32_t kF11 = 122;
-constexpr uint32_t kEnter = 13;
+using platform::Key;
+constexpr Key kF11 = Key::F11;
+constexpr Key kEnter = Key::Enter;
 
 TEST_F(DisplayOptionsRun, MakesTheWindowTheOptionsAskFor) {
     struct Case {
@@ -110,7 +110,7 @@ TEST_F(DisplayOptionsRun, GivesInputTheMouseInFrameBufferPixels) {
         // a move and then by a click, which both place the mouse.
         headless::postMouseMove(2, c.clientX, c.clientY);
         headless::postMouseMove(3, 0, 0);
-        headless::postLeftButtonDown(4, c.clientX, c.clientY);
+        headless::postMouseDown(4, c.clientX, c.clientY);
         headless::closeWindowAfter(4);
         runEngine(createProbe, c.options);
         ASSERT_EQ(frames.size(), 4u);
@@ -147,10 +147,10 @@ TEST_F(DisplayOptionsRun, F11TogglesFullScreenOncePerPressAndStillReachesInputAs
 }
 
 TEST_F(DisplayOptionsRun, AltEnterTogglesFullScreenWithoutReachingInput) {
-    headless::postSysKeyDown(2, kEnter);
-    headless::postSysKeyDown(3, kEnter); // auto-repeat
-    headless::postSysKeyUp(4, kEnter);
-    headless::postSysKeyDown(5, kEnter);
+    headless::postKeyDown(2, kEnter, platform::kModAlt);
+    headless::postKeyDown(3, kEnter, platform::kModAlt); // auto-repeat
+    headless::postKeyUp(4, kEnter, platform::kModAlt);
+    headless::postKeyDown(5, kEnter, platform::kModAlt);
     headless::postKeyUp(6, kEnter); // Alt let go first
     headless::closeWindowAfter(6);
     runEngine(createProbe, {2, false});
@@ -165,40 +165,36 @@ TEST_F(DisplayOptionsRun, AltEnterTogglesFullScreenWithoutReachingInput) {
     EXPECT_TRUE(frames[5].scaled);
 }
 
-// Widens its scale-2 window after the first frame (a 40-column border each
-// side), paints the whole client area red after the second, and notes the
-// border's top-left pixel after every present.
-class BorderSpoiler : public ViewProbe {
-  public:
-    explicit BorderSpoiler(const EngineParams& params)
-        : ViewProbe(params), window(params.window), dc(params.windowDC) {}
-    void postUpdate() override {
-        if (frame == 1) platform::moveWindow(window, 0, 0, 560 + 16, 640 + 39, true);
-        if (frame == 2) platform::fillRect(dc, {0, 0, 560, 640}, platform::Brush{kRed});
-    }
-    void endFrame() override {
-        ++frame;
-        corner.push_back(headless::windowPixels()[0]);
-    }
-    static constexpr uint32_t kRed = 0x00FF0000;
-    static std::vector<uint32_t> corner;
-
-  private:
-    int32_t frame = 1;
-    platform::Window window;
-    platform::DeviceContext dc;
-};
-std::vector<uint32_t> BorderSpoiler::corner;
-
-TEST_F(DisplayOptionsRun, TheBorderIsRepaintedWhenTheWindowChangesOrIsExposedOnly) {
-    BorderSpoiler::corner.clear();
-    headless::postPaint(3);
+// A scale-2 window widened by the user after the first frame: from then
+// on the picture goes to the middle of the wider client area, on black.
+TEST_F(DisplayOptionsRun, AResizedScaledWindowIsPresentedCentredWithALetterbox) {
+    struct Seen {
+        platform::Rect destination;
+        bool letterbox;
+        platform::Size client;
+    };
+    static std::vector<Seen> seen;
+    seen.clear();
+    class Widener : public ViewProbe {
+      public:
+        using ViewProbe::ViewProbe;
+        void endFrame() override {
+            const headless::PresentedImage shown = headless::lastPresented();
+            seen.push_back({shown.destination, shown.letterbox, shown.client});
+            if (seen.size() == 1) headless::resizeWindow(560, 640);
+        }
+    };
     headless::closeWindowAfter(3);
-    runEngine([](const EngineParams& params) -> Engine* { return new BorderSpoiler(params); },
+    runEngine([](const EngineParams& params) -> Engine* { return new Widener(params); },
               {2, false});
-    // 1: resized, its new border black; 2: painted red and not repainted by
-    // the present; 3: exposed, black again.
-    EXPECT_EQ(BorderSpoiler::corner, (std::vector<uint32_t>{0, BorderSpoiler::kRed, 0}));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].destination, (platform::Rect{0, 0, 480, 640}));
+    EXPECT_EQ(seen[0].client, (platform::Size{480, 640}));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(seen[i].destination, (platform::Rect{40, 0, 520, 640})) << "frame " << i + 1;
+        EXPECT_EQ(seen[i].client, (platform::Size{560, 640}));
+        EXPECT_TRUE(seen[i].letterbox);
+    }
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST(Color, BlitWordsAreTheComponentsReadBackForEveryValue) {
 
 TEST(Draw2D, ClearFillsTheWholeSurface) {
     HeadlessWindow w;
-    Display display(w.window, w.windowDC, w.font, 240, 320);
+    Display display(w.window, 240, 320);
     Draw2D surface;
     surface.setSize(240, 320);
     surface.setPixels(display.getDisplayPixels());
@@ -57,10 +57,29 @@ TEST(Draw2D, ClearFillsTheWholeSurface) {
     EXPECT_TRUE(std::all_of(pixels, pixels + 76800, [](Color c) { return c.value == 0; }));
 }
 
+// What the window was handed, checked against the FrameBuffer: every pixel
+// converted, the top row first.
+int32_t pictureMismatches(const Color* frame) {
+    const headless::PresentedImage shown = headless::lastPresented();
+    if (shown.pixels == nullptr || shown.width != 240 || shown.height != 320) return -1;
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < 240 * 320; ++i)
+        wrong += shown.pixels[i] != toBlitWord(frame[i]);
+    return wrong;
+}
+
+// Every pixel different along both axes, so that any flip or shift shows.
+void fillPattern(Color* frame) {
+    for (int32_t y = 0; y < 320; ++y)
+        for (int32_t x = 0; x < 240; ++x)
+            frame[x + y * 240] = Color(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                       static_cast<uint8_t>(x ^ y));
+}
+
 class Present : public ::testing::Test {
   protected:
     HeadlessWindow w;
-    Display display{w.window, w.windowDC, w.font, 240, 320};
+    Display display{w.window, 240, 320};
     Color* frame = display.getDisplayPixels();
 };
 
@@ -69,7 +88,6 @@ TEST_F(Present, DrawsNothingBeforeBeginDisplay) {
     display.present();
     EXPECT_EQ(headless::presentCount(), 0u);
     EXPECT_EQ(headless::lastPresented().pixels, nullptr);
-    EXPECT_EQ(headless::windowPixels()[0], 0u);
     display.beginDisplay();
     display.present();
     EXPECT_EQ(headless::presentCount(), 1u);
@@ -80,97 +98,52 @@ TEST_F(Present, RowZeroWhiteShowsAtTheTop) {
     std::fill_n(frame, 240, Color(255, 255, 255));
     display.beginDisplay();
     display.present();
-    const headless::PresentedImage image = headless::lastPresented();
-    ASSERT_NE(image.pixels, nullptr);
-    ASSERT_EQ(image.width, 240);
-    ASSERT_EQ(image.height, 320);
-    // The blit gets the rows bottom first: FrameBuffer row 0 is the last one.
-    EXPECT_EQ(image.pixels[319 * 240], 0x00F8FCF8u);
-    EXPECT_EQ(image.pixels[0], 0u);
-    const uint32_t* window = headless::windowPixels();
+    const headless::PresentedImage shown = headless::lastPresented();
+    ASSERT_NE(shown.pixels, nullptr);
     for (int32_t y : {0, 1, 319})
         for (int32_t x : {0, 239})
-            EXPECT_EQ(window[y * 240 + x], y == 0 ? 0x00F8FCF8u : 0u) << x << "," << y;
+            EXPECT_EQ(shown.pixels[y * 240 + x], y == 0 ? 0x00F8FCF8u : 0u) << x << "," << y;
 }
 
-TEST_F(Present, ConvertsEveryPixelOneToOneAtTheTopLeft) {
-    for (int32_t y = 0; y < 320; ++y)
-        for (int32_t x = 0; x < 240; ++x)
-            frame[x + y * 240] = Color(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                       static_cast<uint8_t>(x ^ y));
+// The designed window: the picture 1:1 at the top-left corner of the client
+// area, and nothing asked of the rest, even in a larger window.
+TEST_F(Present, ConvertsEveryPixelOneToOneAtTheTopLeftOfAnyWindow) {
+    fillPattern(frame);
     display.beginDisplay();
-    display.present();
-    const uint32_t* window = headless::windowPixels();
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < 320; ++y)
-        for (int32_t x = 0; x < 240; ++x)
-            wrong += window[y * 240 + x] != toBlitWord(frame[x + y * 240]);
-    EXPECT_EQ(wrong, 0);
+    for (const platform::Size client : {platform::Size{240, 320}, platform::Size{500, 700}}) {
+        SCOPED_TRACE(testing::Message() << client.width << "x" << client.height);
+        headless::resizeWindow(client.width, client.height);
+        display.present();
+        EXPECT_EQ(pictureMismatches(frame), 0);
+        const headless::PresentedImage shown = headless::lastPresented();
+        EXPECT_EQ(shown.destination, (platform::Rect{0, 0, 240, 320}));
+        EXPECT_FALSE(shown.letterbox);
+        EXPECT_EQ(shown.client, client);
+    }
 }
 
-TEST_F(Present, KeepsWorkingAfterEndDisplayAndReusesItsBuffers) {
+TEST_F(Present, KeepsWorkingAfterEndDisplayAndAllocatesNothingPerFrame) {
     display.beginDisplay();
     display.present();
-    const uint32_t* first = headless::lastPresented().pixels;
+    const uint32_t* converted = display.getPresentedPixels();
+    const uint32_t* recorded = headless::lastPresented().pixels;
     display.endDisplay();
     frame[0] = Color(0, 0, 255);
     display.present();
     EXPECT_EQ(headless::presentCount(), 2u);
-    EXPECT_EQ(headless::lastPresented().pixels, first);
-    EXPECT_EQ(headless::windowPixels()[0], 0x000000F8u);
+    EXPECT_EQ(display.getPresentedPixels(), converted);
+    EXPECT_EQ(headless::lastPresented().pixels, recorded);
+    EXPECT_EQ(headless::lastPresented().pixels[0], 0x000000F8u);
 }
 
-// The scaled presenter in a window made for it, with the FrameBuffer
-// pattern of a pixel's own coordinates so that any shift or scale shows.
-class ScaledPresent : public ::testing::Test {
-  protected:
-    static constexpr uint32_t kRed = 0x00FF0000;
-
-    void SetUp() override {
-        for (int32_t y = 0; y < 320; ++y)
-            for (int32_t x = 0; x < 240; ++x)
-                frame[x + y * 240] = Color(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                           static_cast<uint8_t>(x ^ y));
-        display.setScaled(true);
-        display.beginDisplay();
-    }
-    // Outer size for a client area of width x height in the scripted frame.
-    void resizeClient(int32_t width, int32_t height) {
-        platform::moveWindow(w.window, 0, 0, width + 16, height + 39, true);
-    }
-    void paintClient(uint32_t rgb) {
-        platform::Rect client;
-        ASSERT_TRUE(platform::getClientRect(w.window, client));
-        platform::fillRect(w.windowDC, client, platform::Brush{rgb});
-    }
-    // Client pixels that differ from the picture at the viewport, and from
-    // border inside the rest.
-    int32_t mismatches(uint32_t border) const {
-        platform::Rect client;
-        if (!platform::getClientRect(w.window, client)) return -1;
-        const Viewport& v = display.getViewport();
-        const uint32_t* window = headless::windowPixels();
-        int32_t wrong = 0;
-        for (int32_t y = 0; y < client.bottom; ++y) {
-            for (int32_t x = 0; x < client.right; ++x) {
-                const bool inPicture =
-                    x >= v.left && x < v.left + v.width && y >= v.top && y < v.top + v.height;
-                const uint32_t expected =
-                    inPicture
-                        ? toBlitWord(frame[(x - v.left) / v.scale + (y - v.top) / v.scale * 240])
-                        : border;
-                wrong += window[y * client.right + x] != expected;
-            }
-        }
-        return wrong;
-    }
-
+// The scaled presenter in a window made for it: the picture goes to the
+// largest whole scale that fits, centred, with a black letterbox around it.
+TEST(ScaledPresent, FitsEveryClientAreaAtTheLargestWholeScaleCentredOnBlack) {
     HeadlessWindow w;
-    Display display{w.window, w.windowDC, w.font, 240, 320};
-    Color* frame = display.getDisplayPixels();
-};
-
-TEST_F(ScaledPresent, DrawsEveryPixelAsABlockAtTheLargestWholeScaleCentredOnBlack) {
+    Display display(w.window, 240, 320);
+    fillPattern(display.getDisplayPixels());
+    display.setScaled(true);
+    display.beginDisplay();
     struct Case {
         int32_t clientWidth, clientHeight;
         Viewport expected;
@@ -178,106 +151,83 @@ TEST_F(ScaledPresent, DrawsEveryPixelAsABlockAtTheLargestWholeScaleCentredOnBlac
     const Case cases[] = {
         {480, 640, {2, 0, 0, 480, 640}},      {720, 960, {3, 0, 0, 720, 960}},
         {800, 700, {2, 160, 30, 480, 640}},   {240, 320, {1, 0, 0, 240, 320}},
-        {1000, 1300, {4, 20, 10, 960, 1280}},
+        {1000, 1300, {4, 20, 10, 960, 1280}}, {100, 50, {1, 0, 0, 240, 320}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clientWidth << "x" << c.clientHeight);
-        resizeClient(c.clientWidth, c.clientHeight);
-        paintClient(kRed);
+        headless::resizeWindow(c.clientWidth, c.clientHeight);
         display.present();
-        EXPECT_EQ(display.getViewport(), c.expected);
-        EXPECT_EQ(mismatches(0), 0);
+        const Viewport& v = c.expected;
+        EXPECT_EQ(display.getViewport(), v);
+        const headless::PresentedImage shown = headless::lastPresented();
+        EXPECT_EQ(shown.destination,
+                  (platform::Rect{v.left, v.top, v.left + v.width, v.top + v.height}));
+        EXPECT_TRUE(shown.letterbox);
+        EXPECT_EQ(pictureMismatches(display.getDisplayPixels()), 0) << "the picture itself is 1:1";
     }
 }
 
-TEST_F(ScaledPresent, PaintsTheBorderOnlyWhenTheWindowChangedOrWasExposed) {
-    resizeClient(800, 700);
-    display.present();
-    ASSERT_EQ(mismatches(0), 0);
-    paintClient(kRed);
-    display.present();
-    EXPECT_EQ(mismatches(kRed), 0) << "the border is not repainted every frame";
-    display.windowExposed();
-    display.present();
-    EXPECT_EQ(mismatches(0), 0) << "an exposed window gets its border back";
-    paintClient(kRed);
-    resizeClient(800, 701);
-    paintClient(kRed);
-    display.present();
-    EXPECT_EQ(mismatches(0), 0) << "a new size repaints the border";
-}
-
-TEST_F(ScaledPresent, FullScreenCoversTheDesktopAndGivesTheWindowBack) {
-    resizeClient(480, 640);
+TEST(ScaledPresent, FullScreenCoversTheDesktopAndGivesTheWindowBack) {
+    HeadlessWindow w;
+    Display display(w.window, 240, 320);
+    display.setScaled(true);
+    display.beginDisplay();
+    headless::resizeWindow(480, 640);
     display.present();
     ASSERT_TRUE(display.setFullscreen(true));
     EXPECT_TRUE(display.isFullscreen());
+    EXPECT_TRUE(headless::mainWindow().fullscreen);
     display.present();
     EXPECT_EQ(display.getViewport(), (Viewport{3, 600, 60, 720, 960}));
-    EXPECT_EQ(mismatches(0), 0);
+    EXPECT_EQ(headless::lastPresented().destination, (platform::Rect{600, 60, 1320, 1020}));
+    EXPECT_EQ(headless::lastPresented().client,
+              (platform::Size{headless::kDesktopWidth, headless::kDesktopHeight}));
     EXPECT_EQ(display.toFramePoint(632, 122).x, 10);
     EXPECT_EQ(display.toFramePoint(632, 122).y, 20);
     ASSERT_TRUE(display.setFullscreen(false));
     display.present();
-    platform::Rect client;
-    ASSERT_TRUE(platform::getClientRect(w.window, client));
-    EXPECT_EQ(client.right, 480);
-    EXPECT_EQ(client.bottom, 640);
+    EXPECT_EQ(platform::clientSize(w.window), (platform::Size{480, 640}));
     EXPECT_EQ(display.getViewport(), (Viewport{2, 0, 0, 480, 640}));
-    EXPECT_EQ(mismatches(0), 0);
+    EXPECT_EQ(headless::lastPresented().destination, (platform::Rect{0, 0, 480, 640}));
 }
 
 TEST(UnscaledPresent, AFullScreenDesignedWindowIsScaledOnlyWhileFullScreen) {
     HeadlessWindow w;
-    Display display(w.window, w.windowDC, w.font, 240, 320);
+    Display display(w.window, 240, 320);
     display.beginDisplay();
     EXPECT_FALSE(display.isScaled());
     ASSERT_TRUE(display.setFullscreen(true));
     EXPECT_TRUE(display.isScaled());
     display.present();
     EXPECT_EQ(display.getViewport().scale, 3);
+    EXPECT_TRUE(headless::lastPresented().letterbox);
     ASSERT_TRUE(display.setFullscreen(false));
     EXPECT_FALSE(display.isScaled());
     EXPECT_EQ(display.getViewport(), (Viewport{1, 0, 0, 240, 320}));
     EXPECT_EQ(display.toFramePoint(300, 400).x, 300) << "client pixels again";
-}
-
-TEST(UnscaledPresent, ALargerWindowShowsThePictureOneToOneAndDrawsNothingElse) {
-    HeadlessWindow w;
-    Display display(w.window, w.windowDC, w.font, 240, 320);
-    std::fill_n(display.getDisplayPixels(), 76800, Color(0xFFFF));
-    display.beginDisplay();
-    platform::moveWindow(w.window, 0, 0, 500 + 16, 700 + 39, true);
-    platform::fillRect(w.windowDC, {0, 0, 500, 700}, platform::Brush{0x00FF0000});
-    display.windowExposed();
     display.present();
-    const uint32_t* window = headless::windowPixels();
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < 700; ++y)
-        for (int32_t x = 0; x < 500; ++x)
-            wrong += window[y * 500 + x] != (x < 240 && y < 320 ? 0x00F8FCF8u : 0x00FF0000u);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(headless::lastPresented().destination, (platform::Rect{0, 0, 240, 320}));
+    EXPECT_FALSE(headless::lastPresented().letterbox);
 }
 
-TEST(MainWindow, FitsTheClientAreaTo240By320) {
+TEST(MainWindow, IsKuvwinAt400By300WithTheDesignedClientAreaShown) {
     HeadlessWindow w;
     ASSERT_NE(w.window, nullptr);
-    platform::Rect client;
-    platform::Rect outer;
-    ASSERT_TRUE(platform::getClientRect(w.window, client));
-    ASSERT_TRUE(platform::getWindowRect(w.window, outer));
-    EXPECT_EQ(client.right - client.left, 240);
-    EXPECT_EQ(client.bottom - client.top, 320);
-    EXPECT_EQ(outer.left, 400);
-    EXPECT_EQ(outer.top, 300);
+    const headless::WindowState shown = headless::mainWindow();
+    EXPECT_TRUE(shown.open);
+    EXPECT_TRUE(shown.shown);
+    EXPECT_STREQ(shown.title, "kuvwin");
+    EXPECT_EQ(shown.x, 400);
+    EXPECT_EQ(shown.y, 300);
+    EXPECT_EQ(shown.client, (platform::Size{240, 320}));
+    EXPECT_EQ(platform::clientSize(w.window), (platform::Size{240, 320}));
 }
 
 TEST(MainWindow, FailsWhenNoWindowCanBeMade) {
     platform::headless::resetScript();
     platform::headless::setWindowCreationFails(true);
-    platform::Window window = nullptr;
-    EXPECT_FALSE(createMainWindow(1, window));
-    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(createMainWindow(), nullptr);
+    EXPECT_STREQ(platform::windowError(), "the script refuses");
     platform::headless::setWindowCreationFails(false);
 }
 
@@ -304,7 +254,7 @@ TEST(EngineMembers, AreBuiltAndBoundAtConstruction) {
     EXPECT_EQ(engine.surface().getWidth(), 240);
     EXPECT_EQ(engine.surface().getHeight(), 320);
     EXPECT_EQ(engine.player().getMasterVolume(), 255);
-    const platform::WaveFormat format = engine.player().getWaveFormat();
+    const WaveFormat format = engine.player().getWaveFormat();
     EXPECT_EQ(format.formatTag, 1);
     EXPECT_EQ(format.channels, 1);
     EXPECT_EQ(format.samplesPerSecond, 16000u);

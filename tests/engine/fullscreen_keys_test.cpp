@@ -1,72 +1,73 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "engine/fullscreen_keys.h"
 
 namespace {
 
-using platform::MessageKind;
+using platform::Key;
 
-struct KeyMessage {
-    MessageKind kind;
-    uint32_t virtualKey;
+// A key event as the engine sees it: a system key is one pressed with Alt
+// held, or F10.
+struct KeyEvent {
+    Key key;
+    bool down;
+    bool system;
     bool toggles;
 };
 
-constexpr uint32_t kF11 = FullscreenKeys::kVirtualKeyF11;
-constexpr uint32_t kEnter = FullscreenKeys::kVirtualKeyEnter;
-constexpr uint32_t kAlt = 18;
-
 struct Sequence {
     const char* name;
-    std::vector<KeyMessage> messages;
+    std::vector<KeyEvent> events;
 };
 
 const Sequence kSequences[] = {
     {"F11 toggles on its first down only, held or not",
-     {{MessageKind::KeyDown, kF11, true},
-      {MessageKind::KeyDown, kF11, false}, // auto-repeat
-      {MessageKind::KeyDown, kF11, false},
-      {MessageKind::KeyUp, kF11, false},
-      {MessageKind::KeyDown, kF11, true},
-      {MessageKind::KeyUp, kF11, false}}},
+     {{Key::F11, true, false, true},
+      {Key::F11, true, false, false}, // auto-repeat
+      {Key::F11, true, false, false},
+      {Key::F11, false, false, false},
+      {Key::F11, true, false, true},
+      {Key::F11, false, false, false}}},
     {"Alt+Enter is a system key and toggles once per press",
-     {{MessageKind::SysKeyDown, kAlt, false},
-      {MessageKind::SysKeyDown, kEnter, true},
-      {MessageKind::SysKeyDown, kEnter, false},
-      {MessageKind::SysKeyUp, kEnter, false},
-      {MessageKind::SysKeyDown, kEnter, true}}},
+     {{Key::LeftAlt, true, true, false},
+      {Key::Enter, true, true, true},
+      {Key::Enter, true, true, false},
+      {Key::Enter, false, true, false},
+      {Key::Enter, true, true, true}}},
     {"Enter let go after Alt ends the press too",
-     {{MessageKind::SysKeyDown, kEnter, true},
-      {MessageKind::KeyUp, kAlt, false},
-      {MessageKind::KeyUp, kEnter, false},
-      {MessageKind::SysKeyDown, kEnter, true}}},
+     {{Key::Enter, true, true, true},
+      {Key::LeftAlt, false, false, false},
+      {Key::Enter, false, false, false},
+      {Key::Enter, true, true, true}}},
+    {"Alt and the keypad's Enter is the same press",
+     {{Key::KeypadEnter, true, true, true},
+      {Key::Enter, true, true, false},
+      {Key::KeypadEnter, false, false, false},
+      {Key::Enter, true, true, true}}},
     {"plain Enter and Alt+F11 do nothing",
-     {{MessageKind::KeyDown, kEnter, false},
-      {MessageKind::KeyUp, kEnter, false},
-      {MessageKind::SysKeyDown, kF11, false},
-      {MessageKind::SysKeyUp, kF11, false}}},
+     {{Key::Enter, true, false, false},
+      {Key::Enter, false, false, false},
+      {Key::KeypadEnter, true, false, false},
+      {Key::F11, true, true, false},
+      {Key::F11, false, true, false}}},
     {"the two keys are held apart",
-     {{MessageKind::KeyDown, kF11, true},
-      {MessageKind::SysKeyDown, kEnter, true},
-      {MessageKind::KeyDown, kF11, false},
-      {MessageKind::KeyUp, kEnter, false},
-      {MessageKind::KeyDown, kF11, false}}},
-    {"other messages carrying the codes do nothing",
-     {{MessageKind::MouseMove, kF11, false},
-      {MessageKind::Paint, kEnter, false},
-      {MessageKind::KeyDown, 121, false}}}, // F10
+     {{Key::F11, true, false, true},
+      {Key::Enter, true, true, true},
+      {Key::F11, true, false, false},
+      {Key::Enter, false, false, false},
+      {Key::F11, true, false, false}}},
+    {"other keys do nothing", {{Key::F10, true, true, false}, {Key::F12, true, false, false}}},
 };
 
 TEST(FullscreenKeys, ToggleOnTheFirstDownOfF11OrAltEnter) {
     for (const Sequence& sequence : kSequences) {
         FullscreenKeys keys;
-        for (size_t i = 0; i < sequence.messages.size(); ++i) {
-            const KeyMessage& m = sequence.messages[i];
-            EXPECT_EQ(keys.toggles(m.kind, m.virtualKey), m.toggles)
-                << sequence.name << ", message " << i;
+        for (size_t i = 0; i < sequence.events.size(); ++i) {
+            const KeyEvent& e = sequence.events[i];
+            EXPECT_EQ(keys.toggles(e.key, e.down, e.system), e.toggles)
+                << sequence.name << ", event " << i;
         }
     }
 }

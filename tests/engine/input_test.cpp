@@ -4,30 +4,35 @@
 
 namespace {
 
-TEST(MapVirtualKey, FollowsTheKeyTableAndSendsEverythingElseToEnter) {
-    int32_t expected[256];
+using platform::Key;
+
+TEST(MapKey, FollowsTheKeyTableAndSendsEverythingElseToEnter) {
+    int32_t expected[platform::kKeyCount];
     for (int32_t& index : expected)
         index = KEY_ENTER;
-    expected[37] = KEY_LEFT;
-    expected[39] = KEY_RIGHT;
-    expected[38] = KEY_UP;
-    expected[40] = KEY_DOWN;
-    expected[32] = KEY_SPACE;
-    expected[27] = KEY_ESCAPE;
-    expected[106] = KEY_MULTIPLY;
-    expected[109] = KEY_SUBTRACT;
+    const auto at = [&expected](Key key) -> int32_t& { return expected[static_cast<size_t>(key)]; };
+    at(Key::Left) = KEY_LEFT;
+    at(Key::Right) = KEY_RIGHT;
+    at(Key::Up) = KEY_UP;
+    at(Key::Down) = KEY_DOWN;
+    at(Key::Space) = KEY_SPACE;
+    at(Key::Escape) = KEY_ESCAPE;
+    at(Key::KeypadMultiply) = KEY_MULTIPLY;
+    at(Key::KeypadMinus) = KEY_SUBTRACT;
     for (int32_t d = 0; d < 10; ++d)
-        expected[48 + d] = expected[96 + d] = KEY_0 + d;
-    for (uint32_t code = 0; code < 256; ++code)
-        EXPECT_EQ(mapVirtualKey(code), expected[code]) << code;
-    EXPECT_EQ(mapVirtualKey(0x10000), KEY_ENTER);
+        at(platform::keyAt(Key::Digit0, d)) = at(platform::keyAt(Key::Keypad0, d)) = KEY_0 + d;
+    for (size_t code = 0; code < platform::kKeyCount; ++code)
+        EXPECT_EQ(mapKey(static_cast<Key>(code)), expected[code])
+            << platform::keyName(static_cast<Key>(code));
+    EXPECT_EQ(mapKey(Key::Count), KEY_ENTER);
+    EXPECT_EQ(mapKey(static_cast<Key>(0xFF)), KEY_ENTER);
 }
 
 // One step of a key script and the state after it.
 enum class Op { Down, Up, EndFrame };
 struct Step {
     Op op;
-    uint32_t virtualKey;
+    Key key;
     int32_t index; // the byte to check
     uint8_t state;
     uint8_t repeat;
@@ -39,8 +44,8 @@ void play(const std::vector<Step>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         switch (s.op) {
-        case Op::Down: input.keyDown(mapVirtualKey(s.virtualKey)); break;
-        case Op::Up: input.keyUp(mapVirtualKey(s.virtualKey)); break;
+        case Op::Down: input.keyDown(mapKey(s.key)); break;
+        case Op::Up: input.keyUp(mapKey(s.key)); break;
         case Op::EndFrame: input.endInputFrame(); break;
         }
         EXPECT_EQ(input.keys[s.index], s.state) << "step " << i;
@@ -49,21 +54,21 @@ void play(const std::vector<Step>& steps) {
     }
 }
 
-constexpr uint32_t kLeft = 37;
-constexpr uint32_t kRight = 39;
+constexpr Key kLeft = Key::Left;
+constexpr Key kRight = Key::Right;
 
 TEST(InputKeys, PressHoldWithRepeatsAndRelease) {
     play({
         {Op::Down, kLeft, KEY_LEFT, 3, 0, 1},
-        {Op::EndFrame, 0, KEY_LEFT, 1, 0, 1},
-        {Op::Down, kLeft, KEY_LEFT, 1, 1, 1}, // first auto-repeat
-        {Op::Down, kLeft, KEY_LEFT, 5, 0, 1}, // second: KEY_REPEAT
-        {Op::EndFrame, 0, KEY_LEFT, 5, 0, 1}, // the repeat bit outlives the frame
+        {Op::EndFrame, Key::Unknown, KEY_LEFT, 1, 0, 1},
+        {Op::Down, kLeft, KEY_LEFT, 1, 1, 1},            // first auto-repeat
+        {Op::Down, kLeft, KEY_LEFT, 5, 0, 1},            // second: KEY_REPEAT
+        {Op::EndFrame, Key::Unknown, KEY_LEFT, 5, 0, 1}, // the repeat bit outlives the frame
         {Op::Down, kLeft, KEY_LEFT, 1, 1, 1},
         {Op::Down, kLeft, KEY_LEFT, 5, 0, 1},
         {Op::Down, kLeft, KEY_LEFT, 1, 1, 1},
         {Op::Up, kLeft, KEY_LEFT, 8, 0, 0},
-        {Op::EndFrame, 0, KEY_LEFT, 0, 0, 0},
+        {Op::EndFrame, Key::Unknown, KEY_LEFT, 0, 0, 0},
         {Op::Down, kLeft, KEY_LEFT, 3, 0, 1}, // pressed afresh
     });
 }
@@ -78,7 +83,7 @@ TEST(InputKeys, AReleaseClearsAnyKeyEvenWithOtherKeysHeld) {
 
 TEST(InputKeys, AReleaseOfAKeyNeverPressedOnlyResetsTheCounterAndAnyKey) {
     play({
-        {Op::Down, 'A', KEY_ENTER, 3, 0, 1},
+        {Op::Down, Key::A, KEY_ENTER, 3, 0, 1},
         {Op::Up, kLeft, KEY_LEFT, 0, 0, 0},
         {Op::Down, kLeft, KEY_LEFT, 3, 0, 1},
         {Op::Down, kLeft, KEY_LEFT, 1, 1, 1},
@@ -89,18 +94,18 @@ TEST(InputKeys, AReleaseOfAKeyNeverPressedOnlyResetsTheCounterAndAnyKey) {
 
 TEST(InputKeys, KeysSharingAnIndexActOnOneByte) {
     play({
-        {Op::Down, '5', KEY_5, 3, 0, 1},
-        {Op::Down, 101, KEY_5, 1, 1, 1}, // keypad 5 while 5 is held: a repeat
-        {Op::Up, 101, KEY_5, 8, 0, 0},   // releasing either releases the index
+        {Op::Down, Key::Digit5, KEY_5, 3, 0, 1},
+        {Op::Down, Key::Keypad5, KEY_5, 1, 1, 1}, // keypad 5 while 5 is held: a repeat
+        {Op::Up, Key::Keypad5, KEY_5, 8, 0, 0},   // releasing either releases the index
     });
 }
 
 TEST(InputKeys, UnmappedKeysActAsEnter) {
     play({
-        {Op::Down, 'A', KEY_ENTER, 3, 0, 1},
-        {Op::Down, 13, KEY_ENTER, 1, 1, 1},
-        {Op::Down, 112, KEY_ENTER, 5, 0, 1}, // F1
-        {Op::Up, 0xFF, KEY_ENTER, 8, 0, 0},
+        {Op::Down, Key::A, KEY_ENTER, 3, 0, 1},
+        {Op::Down, Key::Enter, KEY_ENTER, 1, 1, 1},
+        {Op::Down, Key::F1, KEY_ENTER, 5, 0, 1},
+        {Op::Up, Key::Unknown, KEY_ENTER, 8, 0, 0},
     });
 }
 

@@ -23,10 +23,10 @@ struct Record {
     uint32_t workMs = 0;
     bool audioDuringRun = false;
     bool applicationPointerSet = false;
-    // Each keyEvent: the raw key, down or up, and what Input held for the
-    // key's logical index at that moment.
+    // Each keyEvent: the key's own code, down or up, and what Input held
+    // for the key's logical index at that moment.
     struct RawKey {
-        uint32_t virtualKey;
+        platform::Key key;
         bool down;
         uint8_t inputState;
         bool operator==(const RawKey&) const = default;
@@ -66,8 +66,8 @@ class LoopProbe : public Engine {
     }
     void postUpdate() override {}
     void endFrame() override {}
-    void keyEvent(uint32_t virtualKey, bool down) override {
-        run.rawKeys.push_back({virtualKey, down, input->keys[mapVirtualKey(virtualKey)]});
+    void keyEvent(platform::Key key, bool down) override {
+        run.rawKeys.push_back({key, down, input->keys[mapKey(key)]});
     }
 };
 
@@ -84,8 +84,9 @@ class MainLoop : public ::testing::Test {
     }
 };
 
-constexpr uint32_t kLeft = 37;
-constexpr uint32_t kRight = 39;
+using platform::Key;
+constexpr Key kLeft = Key::Left;
+constexpr Key kRight = Key::Right;
 
 TEST_F(MainLoop, AKeyPressIsSeenAsPressedInExactlyOneFrameEvenWhenFramesAreSlow) {
     for (const uint32_t workMs : {0u, 40u}) {
@@ -151,7 +152,7 @@ TEST_F(MainLoop, MotionCollapsesIntoOneMoveThatNeverHoldsUpAKey) {
 
 TEST_F(MainLoop, AClickFollowsTheMotionBeforeItAndLeavesItsOwnPosition) {
     headless::postMouseMove(1, 5, 6);
-    headless::postLeftButtonDown(1, 7, 8);
+    headless::postMouseDown(1, 7, 8);
     headless::postMouseMove(1, 9, 10);
     headless::postKeyDown(1, kRight);
     headless::closeWindowAfter(4);
@@ -200,8 +201,8 @@ TEST_F(MainLoop, ClosingTheWindowEndsTheLoopBeforeAnotherTick) {
 
 TEST_F(MainLoop, MouseMessagesCarryClientCoordinates) {
     headless::postMouseMove(1, 5, 6);
-    headless::postLeftButtonDown(2, 10, 20);
-    headless::postLeftButtonUp(3, 11, 21);
+    headless::postMouseDown(2, 10, 20);
+    headless::postMouseUp(3, 11, 21);
     headless::postMouseMove(4, 640, 480);
     headless::closeWindowAfter(5);
     runEngine(createProbe);
@@ -247,9 +248,9 @@ TEST_F(MainLoop, RunsWithAndWithoutASoundDevice) {
 // The application hears every plain key by its own code, after Input has
 // taken it under its logical index: F5 and the letter P are both Enter to
 // Input, but keyEvent tells them apart.
-TEST_F(MainLoop, KeyEventGetsTheRawKeyAfterInputHasSeenIt) {
-    constexpr uint32_t kF5 = 116;
-    constexpr uint32_t kP = 'P';
+TEST_F(MainLoop, KeyEventGetsTheKeysOwnCodeAfterInputHasSeenIt) {
+    constexpr Key kF5 = Key::F5;
+    constexpr Key kP = Key::P;
     headless::postKeyDown(1, kF5);
     headless::postKeyDown(2, kF5); // an auto-repeat
     headless::postKeyUp(3, kF5);
@@ -264,6 +265,67 @@ TEST_F(MainLoop, KeyEventGetsTheRawKeyAfterInputHasSeenIt) {
                                              {kF5, false, KEY_RELEASED},
                                              {kP, true, KEY_HELD | KEY_PRESSED},
                                              {kP, false, KEY_RELEASED}}));
+}
+
+// Keys pressed with Alt, and F10, are the system's: neither Input nor the
+// application hears them, Alt+Enter aside (full screen). Only the left
+// mouse button is followed.
+TEST_F(MainLoop, SystemKeysAndOtherButtonsNeverReachInput) {
+    headless::postKeyDown(1, Key::Left, platform::kModAlt);
+    headless::postKeyDown(2, Key::F10);
+    headless::postKeyUp(3, Key::F10);
+    headless::postKeyDown(4, Key::P, platform::kModAlt);
+    headless::postMouseDown(5, 3, 4, 1); // the right button
+    headless::postKeyDown(6, Key::Left, platform::kModShift | platform::kModCtrl);
+    headless::closeWindowAfter(6);
+    runEngine(createProbe);
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, 0, 0, 0, 0, KEY_HELD | KEY_PRESSED}));
+    EXPECT_EQ(run.button, (std::vector<uint8_t>(6, 0)));
+    EXPECT_EQ(run.mouseX.back(), 0) << "the right button does not move the mouse either";
+    using Raw = Record::RawKey;
+    EXPECT_EQ(run.rawKeys, (std::vector<Raw>{{kLeft, true, KEY_HELD | KEY_PRESSED}}));
+}
+
+// The application ends the loop itself: the next pass ends before it takes
+// an event or ticks, with the application's exit code.
+TEST_F(MainLoop, TheApplicationsQuitEndsTheLoopAtTheNextPassWithItsCode) {
+    class Quitter : public LoopProbe {
+      public:
+        using LoopProbe::LoopProbe;
+        void update() override {
+            LoopProbe::update();
+            if (run.left.size() == 3) quit(7);
+        }
+    };
+    headless::postKeyDown(4, kLeft); // due in the pass that no longer looks
+    headless::closeWindowAfter(10);
+    EXPECT_EQ(runEngine([](const EngineParams& params) -> Engine* { return new Quitter(params); }),
+              7);
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(headless::passCount(), 3u) << "the fourth pass ended the loop without looking";
+    EXPECT_EQ(run.stops, 1);
+    EXPECT_EQ(run.destructions, 1);
+}
+
+// A host that drives the passes itself (the browser's animation frames)
+// sees the same run as runEngine: one event and one tick per pass.
+TEST_F(MainLoop, APassRunsOnItsOwnForAHostThatDrivesTheLoop) {
+    headless::postKeyDown(2, kLeft);
+    headless::closeWindowAfter(3);
+    ::MainLoop loop;
+    ASSERT_TRUE(loop.begin(createProbe));
+    EXPECT_EQ(run.inits, 1);
+    int32_t passes = 0;
+    while (loop.pass())
+        ++passes;
+    EXPECT_EQ(passes, 3);
+    EXPECT_FALSE(loop.pass()) << "an ended loop stays ended";
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, KEY_HELD | KEY_PRESSED, KEY_HELD}));
+    EXPECT_EQ(run.destructions, 0) << "the application lives until finish";
+    EXPECT_EQ(loop.finish(), 0);
+    EXPECT_EQ(run.stops, 1);
+    EXPECT_EQ(run.destructions, 1);
+    EXPECT_FALSE(headless::mainWindow().open);
 }
 
 TEST_F(MainLoop, PresentsEveryFrame) {

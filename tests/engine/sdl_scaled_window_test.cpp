@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/entry.h"
@@ -33,11 +34,6 @@ int32_t mismatches(const xwindow::Screenshot& shot, const Placement& p) {
 }
 
 int runPattern(const xwindow::PatternEngine::Script& script, const DisplayOptions& options) {
-    // The quit message the previous run's closed window posted is still
-    // queued: a process normally runs the engine once.
-    platform::Message leftOver;
-    while (platform::peekMessage(leftOver)) {
-    }
     return runEngine(
         [&](const EngineParams& params) -> Engine* {
             return new xwindow::PatternEngine(params, script);
@@ -45,7 +41,7 @@ int runPattern(const xwindow::PatternEngine::Script& script, const DisplayOption
         options);
 }
 
-void checkScales() {
+void checkScales(const char* renderer = nullptr) {
     // Managed from the start, as on a desktop: full screen needs it.
     const xwindow::WindowManager manager;
     ASSERT_TRUE(manager.running()) << "evilwm did not start";
@@ -67,17 +63,22 @@ void checkScales() {
         xwindow::Size size;
         xwindow::Screenshot shot;
         std::string log;
-        const auto script = [&](int32_t frame, xwindow::PatternEngine&) {
+        std::string drawnBy;
+        const auto script = [&](int32_t frame, xwindow::PatternEngine& engine) {
             if (frame < 10) return;
+            drawnBy = xwindow::rendererName();
             windowId = xwindow::findMainWindow();
             if (!windowId.empty()) {
                 size = xwindow::windowSize(windowId);
                 shot = xwindow::shoot(windowId, log);
             }
-            platform::postQuitMessage(0);
+            engine.quit(0);
         };
         ASSERT_EQ(runPattern(script, c.options), 0);
         ASSERT_FALSE(windowId.empty()) << "no window titled kuvwin";
+        if (renderer != nullptr) {
+            EXPECT_EQ(drawnBy, renderer);
+        }
         EXPECT_EQ(size.width, c.size.width);
         EXPECT_EQ(size.height, c.size.height);
         ASSERT_EQ(shot.width, c.size.width) << log;
@@ -89,6 +90,21 @@ void checkScales() {
 TEST(SdlScaledWindow, ShowsEveryPixelAsABlockAtScaleTwoThreeAndFullScreen) {
     if (xwindow::inChild()) return checkScales();
     xwindow::runCurrentTestOnVirtualServer();
+}
+
+// The same pictures through the renderers a desktop may be given: SDL's
+// own software one, which the back end takes, and OpenGL, which
+// SDL_RENDER_DRIVER asks for (here Mesa's on the processor, elsewhere the
+// graphics card's). Mesa's GL keeps allocations past the unloading of its
+// driver at the X connection's close, which the leak checker can no longer
+// put a name to, so that run checks no leaks.
+TEST(SdlScaledWindow, EveryRendererShowsThePictureEnlargedPixelForPixel) {
+    if (xwindow::inChild()) {
+        const char* named = std::getenv("SDL_RENDER_DRIVER");
+        return checkScales(named != nullptr ? named : "software");
+    }
+    xwindow::runCurrentTestOnVirtualServer();
+    xwindow::runCurrentTestOnVirtualServer("SDL_RENDER_DRIVER=opengl LSAN_OPTIONS=detect_leaks=0");
 }
 
 // Scale 2, then the window is made 800 x 700: scale 2 still, centred at
@@ -111,14 +127,12 @@ void checkResizeAndMouse() {
         switch (frame) {
         case 10:
             windowId = xwindow::findMainWindow();
-            if (windowId.empty()) return platform::postQuitMessage(0);
+            if (windowId.empty()) return engine.quit(0);
             return moveMouse(21, 41);
-        case 20:
-            mouse[0] = seen;
-            return platform::moveWindow(engine.window(), 0, 0, 800, 700, true);
+        case 20: mouse[0] = seen; return xwindow::resize(800, 700);
         case 30: resized = xwindow::shoot(windowId, log); return moveMouse(160 + 21, 30 + 41);
         case 40: mouse[1] = seen; return moveMouse(5, 5);
-        case 50: mouse[2] = seen; return platform::postQuitMessage(0);
+        case 50: mouse[2] = seen; return engine.quit(0);
         default: return;
         }
     };
@@ -148,11 +162,11 @@ void checkFullscreenKeys() {
     xwindow::Size sizes[2];
     xwindow::Screenshot shots[2];
     std::string log;
-    const auto script = [&](int32_t frame, xwindow::PatternEngine&) {
+    const auto script = [&](int32_t frame, xwindow::PatternEngine& engine) {
         switch (frame) {
         case 10:
             windowId = xwindow::findMainWindow();
-            if (windowId.empty()) return platform::postQuitMessage(0);
+            if (windowId.empty()) return engine.quit(0);
             // Keys typed through XTEST go to the window with the focus.
             xwindow::capture("xdotool windowfocus --sync " + windowId + " 2>/dev/null");
             xwindow::capture("xdotool key F11");
@@ -165,7 +179,7 @@ void checkFullscreenKeys() {
         case 70:
             sizes[1] = xwindow::windowSize(windowId);
             shots[1] = xwindow::shoot(windowId, log);
-            return platform::postQuitMessage(0);
+            return engine.quit(0);
         default: return;
         }
     };

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include "engine/entry.h"
-#include "engine/platform/backend.h"
 #include "engine/window.h"
 #include "x_window.h"
 
@@ -33,14 +32,14 @@ void checkWindow() {
     const auto script = [&](int32_t frame, xwindow::PatternEngine& engine) {
         if (frame == 10) {
             windowId = xwindow::findMainWindow();
-            if (windowId.empty()) return platform::postQuitMessage(0);
+            if (windowId.empty()) return engine.quit(0);
             size = xwindow::windowSize(windowId);
             first = xwindow::shoot(windowId, log);
-            platform::moveWindow(engine.window(), 0, 0, 400, 500, true);
+            xwindow::resize(400, 500);
         }
         if (frame == 20) {
             afterResize = xwindow::shoot(windowId, log);
-            platform::postQuitMessage(0);
+            engine.quit(0);
         }
     };
     ASSERT_EQ(runEngine([&](const EngineParams& params) -> Engine* {
@@ -63,17 +62,14 @@ void checkWindow() {
 // A mouse swept over the window queues SDL motion events faster than the
 // loop takes messages: they collapse into one move behind the key.
 void checkMotion() {
-    platform::Window window = nullptr;
-    ASSERT_TRUE(createMainWindow(1, window, kWindowWidth, kWindowHeight));
-    const platform::UniqueWindow owner(window);
-    platform::Message message;
-    while (platform::peekMessage(message)) {
+    const platform::UniqueWindow owner(createMainWindow());
+    ASSERT_NE(owner, nullptr) << platform::windowError();
+    platform::Event event;
+    while (platform::pollEvent(event)) {
     }
-    // The only SDL window of this process.
-    uint32_t id = 0;
-    for (uint32_t candidate = 1; candidate < 64 && id == 0; ++candidate)
-        if (SDL_GetWindowFromID(candidate) != nullptr) id = candidate;
-    ASSERT_NE(id, 0u);
+    SDL_Window* window = xwindow::sdlWindow();
+    ASSERT_NE(window, nullptr);
+    const uint32_t id = SDL_GetWindowID(window);
     for (int32_t i = 1; i <= 1000; ++i) {
         SDL_Event motion{};
         motion.type = SDL_MOUSEMOTION;
@@ -89,16 +85,18 @@ void checkMotion() {
     key.key.keysym.sym = SDLK_LEFT;
     ASSERT_EQ(SDL_PushEvent(&key), 1);
 
-    std::vector<platform::Message> taken;
-    // The server may still expose the new window meanwhile; paint requests
+    std::vector<platform::Event> taken;
+    // The server may still expose or resize the new window meanwhile; those
     // are no input and are passed over.
-    while (taken.size() < 10 && platform::peekMessage(message))
-        if (message.kind != platform::MessageKind::Paint) taken.push_back(message);
+    while (taken.size() < 10 && platform::pollEvent(event))
+        if (event.kind != platform::EventKind::Expose && event.kind != platform::EventKind::Resize)
+            taken.push_back(event);
     ASSERT_EQ(taken.size(), 2u) << "the motion did not collapse";
-    EXPECT_EQ(taken[0].kind, platform::MessageKind::KeyDown);
-    EXPECT_EQ(taken[0].wParam, 37u);
-    EXPECT_EQ(taken[1].kind, platform::MessageKind::MouseMove);
-    EXPECT_EQ(taken[1].lParam, platform::packPoint(1000 % 240, 1000 % 320));
+    EXPECT_EQ(taken[0].kind, platform::EventKind::KeyDown);
+    EXPECT_EQ(taken[0].key, platform::Key::Left);
+    EXPECT_EQ(taken[1].kind, platform::EventKind::MouseMove);
+    EXPECT_EQ(taken[1].x, 1000 % 240);
+    EXPECT_EQ(taken[1].y, 1000 % 320);
 }
 
 TEST(SdlWindow, ShowsTheFrameBufferOneToOneAtTheTopLeft) {

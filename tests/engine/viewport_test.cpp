@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "engine/viewport.h"
 
 namespace {
@@ -27,33 +25,6 @@ TEST(Viewport, FitsTheLargestWholeScaleCentred) {
         const Viewport v = fitViewport(f.clientWidth, f.clientHeight, 240, 320);
         EXPECT_EQ(v, f.expected) << f.clientWidth << "x" << f.clientHeight << ": scale " << v.scale
                                  << " at " << v.left << "," << v.top;
-    }
-}
-
-// Every client pixel is covered exactly once by the picture or a band.
-TEST(Viewport, BorderBandsCoverTheRestOfTheClientAreaExactlyOnce) {
-    for (const Fit& f : kFits) {
-        SCOPED_TRACE(testing::Message() << f.clientWidth << "x" << f.clientHeight);
-        const Viewport v = fitViewport(f.clientWidth, f.clientHeight, 240, 320);
-        platform::Rect bands[4];
-        const int32_t count = borderRects(v, f.clientWidth, f.clientHeight, bands);
-        ASSERT_LE(count, 4);
-        std::vector<int32_t> cover(static_cast<size_t>(f.clientWidth) * f.clientHeight, 0);
-        auto paint = [&](const platform::Rect& r) {
-            for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, f.clientHeight); ++y)
-                for (int32_t x = std::max(r.left, 0); x < std::min(r.right, f.clientWidth); ++x)
-                    ++cover[static_cast<size_t>(y) * f.clientWidth + x];
-        };
-        paint({v.left, v.top, v.left + v.width, v.top + v.height});
-        for (int32_t i = 0; i < count; ++i) {
-            EXPECT_LT(bands[i].left, bands[i].right);
-            EXPECT_LT(bands[i].top, bands[i].bottom);
-            paint(bands[i]);
-        }
-        int32_t wrong = 0;
-        for (int32_t c : cover)
-            wrong += c != 1;
-        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -6,58 +6,50 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/win32/key_map.h"
 #include "engine/platform/win32/win32.h"
 #include "engine/window.h"
 
 // The Win32 back end against the real desktop API (under wine on a virtual
-// X server in the test command): the main window, the message translation
-// between the system's window procedure and the engine's, GDI blits read
-// back from a bitmap, the timer period and the DirectSound device.
+// X server in the test command): the main window, the messages of the
+// system's queue as the engine's events, the picture read back from the
+// window, the key map, the timer period and the DirectSound stream.
 
 namespace {
 
-using platform::MessageKind;
+using platform::EventKind;
+using platform::Key;
 
-// What the engine's procedure of the test class received.
-struct Received {
-    MessageKind kind;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
-std::vector<Received> received;
-
-intptr_t recordingProc(platform::Window window, MessageKind kind, uintptr_t wParam,
-                       intptr_t lParam) {
-    received.push_back({kind, wParam, lParam});
-    if (kind == MessageKind::Destroy) return 0;
-    return platform::defWindowProc(window, kind, wParam, lParam);
+// Takes every pending event, as a run of main loop passes would.
+std::vector<platform::Event> pump() {
+    std::vector<platform::Event> events;
+    platform::Event event;
+    for (int32_t quiet = 0; quiet < 3;) {
+        if (platform::pollEvent(event)) {
+            events.push_back(event);
+            quiet = 0;
+        } else {
+            ++quiet; // a message that meant nothing to the engine, or none
+        }
+    }
+    return events;
 }
 
-// A window of a class whose engine procedure records, or none without a
-// display.
-platform::UniqueWindow recordingWindow() {
-    platform::registerWindowClass("kuvtest", recordingProc);
-    platform::UniqueWindow window(
-        platform::createWindow("kuvtest", "kuvtest", 0, 0, kWindowWidth, kWindowHeight));
-    received.clear();
+// The main window as the process entry makes it, or none without a
+// display; whatever its making left in the queue is taken.
+platform::UniqueWindow mainWindow(int32_t width = kWindowWidth, int32_t height = kWindowHeight) {
+    platform::UniqueWindow window(createMainWindow(width, height));
+    pump();
     return window;
 }
 
-// Takes every pending message and dispatches it as the main loop does.
-void pump() {
-    platform::Message message;
-    while (platform::peekMessage(message)) {
-        platform::translateMessage(message);
-        platform::dispatchMessage(message);
-    }
-}
-
-TEST(Win32Window, TheMainWindowHasTheDesignedClientArea) {
-    platform::Window window = nullptr;
-    if (!createMainWindow(SW_SHOWNORMAL, window)) GTEST_SKIP() << "no display";
-    const platform::UniqueWindow owner(window);
-    const HWND hwnd = platform::win32::hwndOf(window);
+TEST(Win32Window, TheMainWindowIsKuvwinWithTheDesignedClientArea) {
+    const platform::UniqueWindow window = mainWindow();
+    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    EXPECT_STREQ(platform::windowError(), "");
+    const HWND hwnd = platform::win32::hwndOf(window.get());
     char text[32] = {};
     GetWindowTextA(hwnd, text, sizeof text);
     EXPECT_STREQ(text, "kuvwin");
@@ -67,28 +59,29 @@ TEST(Win32Window, TheMainWindowHasTheDesignedClientArea) {
     ASSERT_TRUE(GetClientRect(hwnd, &client));
     EXPECT_EQ(client.right - client.left, kWindowWidth);
     EXPECT_EQ(client.bottom - client.top, kWindowHeight);
-    EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_OVERLAPPEDWINDOW, 0);
+    EXPECT_EQ(platform::clientSize(window.get()), (platform::Size{kWindowWidth, kWindowHeight}));
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    RECT outer;
+    ASSERT_TRUE(GetWindowRect(hwnd, &outer));
+    EXPECT_EQ(outer.left, 400);
+    EXPECT_EQ(outer.top, 300);
 }
 
 TEST(Win32Window, FullScreenCoversTheMonitorAndGivesTheWindowBack) {
-    platform::Window window = nullptr;
-    if (!createMainWindow(SW_SHOWNORMAL, window)) GTEST_SKIP() << "no display";
-    const platform::UniqueWindow owner(window);
-    const HWND hwnd = platform::win32::hwndOf(window);
+    const platform::UniqueWindow window = mainWindow();
+    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    const HWND hwnd = platform::win32::hwndOf(window.get());
     RECT before;
     GetWindowRect(hwnd, &before);
-    ASSERT_TRUE(platform::setFullscreen(window, true));
-    EXPECT_TRUE(platform::setFullscreen(window, true)) << "already there";
-    platform::Rect client;
-    ASSERT_TRUE(platform::getClientRect(window, client));
-    EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_EQ(client.bottom, GetSystemMetrics(SM_CYSCREEN));
+    ASSERT_TRUE(platform::setFullscreen(window.get(), true));
+    EXPECT_TRUE(platform::setFullscreen(window.get(), true)) << "already there";
+    EXPECT_EQ(platform::clientSize(window.get()),
+              (platform::Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
     EXPECT_EQ(GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION, 0);
 
-    ASSERT_TRUE(platform::setFullscreen(window, false));
-    ASSERT_TRUE(platform::getClientRect(window, client));
-    EXPECT_EQ(client.right, kWindowWidth);
-    EXPECT_EQ(client.bottom, kWindowHeight);
+    ASSERT_TRUE(platform::setFullscreen(window.get(), false));
+    EXPECT_EQ(platform::clientSize(window.get()), (platform::Size{kWindowWidth, kWindowHeight}));
     RECT after;
     GetWindowRect(hwnd, &after);
     EXPECT_EQ(after.left, before.left);
@@ -96,246 +89,308 @@ TEST(Win32Window, FullScreenCoversTheMonitorAndGivesTheWindowBack) {
     EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION, 0);
 }
 
-TEST(Win32Window, AFailedCreationSaysWhy) {
-    EXPECT_EQ(platform::createWindow("no-such-class", "x", 0, 0, 10, 10), nullptr);
-    EXPECT_STRNE(platform::windowCreationError(), "");
-    EXPECT_EQ(std::strchr(platform::windowCreationError(), '\n'), nullptr);
-    platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
-    EXPECT_STREQ(platform::windowCreationError(), "");
-}
-
-TEST(Win32Window, DesktopMessagesReachTheEngineProcedureAsTheirKinds) {
-    platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
+TEST(Win32Window, DesktopMessagesArriveAsTheEnginesEvents) {
+    const platform::UniqueWindow window = mainWindow();
+    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
     const HWND hwnd = platform::win32::hwndOf(window.get());
-    pump();
-    received.clear();
+    constexpr LPARAM kAlt = 1 << 29;
+    constexpr LPARAM kReleased = static_cast<LPARAM>(0xC0000001);
     struct Case {
+        const char* name;
         UINT id;
         WPARAM wParam;
         LPARAM lParam;
-        MessageKind kind; // None: the engine never sees it
+        EventKind kind; // None: the engine never sees it
+        Key key;
+        uint8_t modifiers;
+        int32_t x, y;
     };
     const Case cases[] = {
-        {WM_KEYDOWN, VK_LEFT, 1, MessageKind::KeyDown},
-        {WM_KEYUP, VK_LEFT, static_cast<LPARAM>(0xC0000001), MessageKind::KeyUp},
+        {"a key", WM_KEYDOWN, VK_LEFT, 1, EventKind::KeyDown, Key::Left, 0, 0, 0},
+        {"its release", WM_KEYUP, VK_LEFT, kReleased, EventKind::KeyUp, Key::Left, 0, 0, 0},
         // Alt+F2: a system key that the default procedure leaves alone.
-        {WM_SYSKEYDOWN, VK_F2, 0x20000001, MessageKind::SysKeyDown},
-        {WM_SYSKEYUP, VK_F2, static_cast<LPARAM>(0xE0000001), MessageKind::SysKeyUp},
-        {WM_MOUSEMOVE, 0, MAKELPARAM(10, 20), MessageKind::MouseMove},
-        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20), MessageKind::LeftButtonDown},
-        {WM_LBUTTONUP, 0, MAKELPARAM(11, 21), MessageKind::LeftButtonUp},
-        {WM_USER + 5, 7, 8, MessageKind::None},
-        {WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(1, 2), MessageKind::None},
+        {"Alt+F2", WM_SYSKEYDOWN, VK_F2, kAlt | 1, EventKind::KeyDown, Key::F2, platform::kModAlt,
+         0, 0},
+        {"Alt+F2 let go", WM_SYSKEYUP, VK_F2, kAlt | kReleased, EventKind::KeyUp, Key::F2,
+         platform::kModAlt, 0, 0},
+        {"F10, a system key without Alt", WM_SYSKEYUP, VK_F10, kReleased, EventKind::KeyUp,
+         Key::F10, 0, 0, 0},
+        {"Alt+Enter", WM_SYSKEYDOWN, VK_RETURN, kAlt | 1, EventKind::KeyDown, Key::Enter,
+         platform::kModAlt, 0, 0},
+        {"motion", WM_MOUSEMOVE, 0, MAKELPARAM(10, 20), EventKind::MouseMove, Key::Unknown, 0, 10,
+         20},
+        {"a click", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20), EventKind::MouseDown,
+         Key::Unknown, 0, 10, 20},
+        {"its release", WM_LBUTTONUP, 0, MAKELPARAM(11, 21), EventKind::MouseUp, Key::Unknown, 0,
+         11, 21},
+        // Outside the client area while the button is held: unsigned halves.
+        {"beyond the left edge", WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-3, 5), EventKind::MouseMove,
+         Key::Unknown, 0, 65533, 5},
+        {"a message of our own", WM_USER + 5, 7, 8, EventKind::None, Key::Unknown, 0, 0, 0},
+        {"the right button", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(1, 2), EventKind::None,
+         Key::Unknown, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        received.clear();
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(PostMessageA(hwnd, c.id, c.wParam, c.lParam));
-        platform::Message message;
-        ASSERT_TRUE(platform::peekMessage(message));
-        EXPECT_EQ(message.kind, c.kind);
-        platform::translateMessage(message);
-        platform::dispatchMessage(message);
-        pump(); // a character the translation made, if any
-        if (c.kind == MessageKind::None) {
-            EXPECT_TRUE(received.empty());
+        std::vector<platform::Event> events = pump();
+        // The character a translated key makes means nothing to the engine;
+        // whatever the system adds by itself (a repaint) is passed over.
+        std::erase_if(events, [](const platform::Event& e) {
+            return e.kind == EventKind::Expose || e.kind == EventKind::Resize;
+        });
+        if (c.kind == EventKind::None) {
+            EXPECT_TRUE(events.empty());
             continue;
         }
-        ASSERT_FALSE(received.empty());
-        EXPECT_EQ(received[0].kind, c.kind);
-        EXPECT_EQ(received[0].wParam, c.wParam);
-        EXPECT_EQ(received[0].lParam, c.lParam);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, c.kind);
+        EXPECT_EQ(events[0].key, c.key);
+        EXPECT_EQ(events[0].modifiers & platform::kModAlt, c.modifiers);
+        EXPECT_EQ(events[0].x, c.x);
+        EXPECT_EQ(events[0].y, c.y);
+        EXPECT_FALSE(events[0].controller);
     }
 }
 
-TEST(Win32Window, CloseDestroysTheWindowAndThePaintIsValidated) {
-    platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
+TEST(Win32Window, PaintIsValidatedAndClosingDestroysTheWindowThenQuits) {
+    const platform::UniqueWindow window = mainWindow();
+    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
     const HWND hwnd = platform::win32::hwndOf(window.get());
-    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-    pump();
     InvalidateRect(hwnd, nullptr, FALSE);
-    received.clear();
-    pump();
-    int paints = 0;
-    for (const Received& r : received)
-        paints += r.kind == MessageKind::Paint;
-    EXPECT_EQ(paints, 1) << "a validated region is not painted again";
+    int32_t exposes = 0;
+    for (const platform::Event& e : pump())
+        exposes += e.kind == EventKind::Expose;
+    EXPECT_EQ(exposes, 1) << "a validated region is not painted again";
     EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
 
-    // The default procedure destroys a window asked to close; the quit
-    // message then ends a main loop.
-    received.clear();
+    // The default procedure destroys a window asked to close, and the
+    // destroyed window posts the quit message, code 0, that ends a main loop.
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
-    pump();
+    const std::vector<platform::Event> events = pump();
     EXPECT_FALSE(IsWindow(hwnd));
-    ASSERT_GE(received.size(), 2u);
-    EXPECT_EQ(received.front().kind, MessageKind::Close);
-    bool destroyed = false;
-    for (const Received& r : received)
-        destroyed = destroyed || r.kind == MessageKind::Destroy;
-    EXPECT_TRUE(destroyed);
-    platform::postQuitMessage(3);
-    platform::Message message;
-    ASSERT_TRUE(platform::peekMessage(message));
-    EXPECT_EQ(message.kind, MessageKind::Quit);
-    EXPECT_EQ(message.wParam, 3u);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, EventKind::Quit);
+    EXPECT_EQ(events.back().code, 0);
+    for (const platform::Event& e : events)
+        EXPECT_NE(e.kind, EventKind::Close) << "the close is the desktop's own business";
 }
 
-// A memory context holding a 32-bit bitmap of the given size, read back as
-// top-down rows of blue | green << 8 | red << 16.
-class MemoryCanvas {
-  public:
-    MemoryCanvas(platform::DeviceContext reference, int32_t width, int32_t height)
-        : width(width), height(height), context(platform::createCompatibleDC(reference)),
-          bitmap(platform::createCompatibleBitmap(reference, width, height)) {
-        platform::selectBitmap(context.get(), bitmap.get());
-    }
-    platform::DeviceContext dc() const { return context.get(); }
-    platform::Bitmap bmp() const { return bitmap.get(); }
+// The client area as the window shows it, top row first, each pixel
+// blue | green << 8 | red << 16.
+std::vector<uint32_t> shownPixels(HWND hwnd, int32_t width, int32_t height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    HDC window = GetDC(hwnd);
+    HDC memory = CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, section);
+    BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* words = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = words[i] & 0xFFFFFF;
+    SelectObject(memory, previous);
+    DeleteObject(section);
+    DeleteDC(memory);
+    ReleaseDC(hwnd, window);
+    return pixels;
+}
 
-    std::vector<uint32_t> pixels() const {
-        // GetDIBits needs the bitmap out of the context: select it away and
-        // back through the seam's own bookkeeping.
-        platform::UniqueBitmap other(platform::createCompatibleBitmap(context.get(), 1, 1));
-        platform::selectBitmap(context.get(), other.get());
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        std::vector<uint32_t> out(static_cast<size_t>(width) * height);
-        HDC screen = GetDC(nullptr);
-        GetDIBits(screen, platform::win32::bitmapHandle(bitmap.get()), 0, height, out.data(), &info,
-                  DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
-        platform::selectBitmap(context.get(), bitmap.get());
-        for (uint32_t& p : out)
-            p &= 0xFFFFFF;
-        return out;
-    }
+void paintClient(HWND hwnd, COLORREF color) {
+    HDC window = GetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillRect(window, &client, brush);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, window);
+}
 
-  private:
-    int32_t width;
-    int32_t height;
-    platform::UniqueDC context;
-    platform::UniqueBitmap bitmap;
+constexpr uint32_t kRed = 0xFF0000;
+
+// A 240 x 320 picture, every pixel different along both axes, white on top.
+struct Picture {
+    std::vector<uint32_t> words = std::vector<uint32_t>(240 * 320);
+    Picture() {
+        for (int32_t y = 0; y < 320; ++y)
+            for (int32_t x = 0; x < 240; ++x)
+                words[y * 240 + x] = y == 0 ? 0xF8FCF8u
+                                            : static_cast<uint32_t>(x) << 16 |
+                                                  static_cast<uint32_t>(y & 0xFF) << 8 |
+                                                  static_cast<uint32_t>((x * 7 + y * 3) & 0xF8);
+    }
+    platform::Image image() const { return {words.data(), 240, 320, 240}; }
 };
 
-platform::BitmapInfo header(int32_t width, int32_t height) {
-    platform::BitmapInfo info{};
-    info.headerSize = 40;
-    info.width = width;
-    info.height = height;
-    info.planes = 1;
-    info.bitCount = 32;
-    info.sizeImage = static_cast<uint32_t>(width * (height < 0 ? -height : height) * 4);
-    return info;
+// Pixels of the client area that are not the picture enlarged into the
+// destination, or not `surround` around it.
+int32_t mismatches(const std::vector<uint32_t>& shown, int32_t clientWidth, const Picture& p,
+                   const platform::Rect& to, uint32_t surround) {
+    const int32_t scale = (to.right - to.left) / 240;
+    int32_t wrong = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int32_t x = static_cast<int32_t>(i) % clientWidth;
+        const int32_t y = static_cast<int32_t>(i) / clientWidth;
+        const bool inPicture = x >= to.left && x < to.right && y >= to.top && y < to.bottom;
+        const uint32_t expected =
+            inPicture ? p.words[(y - to.top) / scale * 240 + (x - to.left) / scale] : surround;
+        wrong += shown[i] != expected;
+    }
+    return wrong;
 }
 
-TEST(Win32Gdi, BlitsAreUprightScaledByNearestNeighbourAndOred) {
-    platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
-    const platform::UniqueDC windowDC(platform::getWindowDC(window.get()));
-    ASSERT_NE(windowDC, nullptr);
-
-    // A 3 x 2 image stored bottom row first, as the presenter stores it:
-    // the top row is red, green, blue; the bottom row white, black, grey.
-    const uint32_t image[] = {0xFFFFFF, 0x000000, 0x808080, 0xFF0000, 0x00FF00, 0x0000FF};
-    const platform::BitmapInfo info = header(3, 2);
+// The picture 1:1 at the top-left corner draws nothing else; scaled it is
+// every pixel a block on a black surround, which is painted again only when
+// it may have been spoilt.
+TEST(Win32Present, OneToOneDrawsNothingElseAndScaledPaintsTheSurroundWhenSpoilt) {
+    const platform::UniqueWindow window = mainWindow(560, 700);
+    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    const HWND hwnd = platform::win32::hwndOf(window.get());
+    const Picture picture;
+    ASSERT_EQ(platform::clientSize(window.get()), (platform::Size{560, 700}));
     {
-        SCOPED_TRACE("one to one");
-        MemoryCanvas canvas(windowDC.get(), 3, 2);
-        platform::blitImage(canvas.dc(), {0, 0, 3, 2}, {0, 0, 3, 2}, image, info);
-        EXPECT_EQ(canvas.pixels(), (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF,
-                                                          0x000000, 0x808080}));
-        EXPECT_GE(platform::getBitmapDepth(canvas.bmp()), 16);
+        SCOPED_TRACE("1:1, nothing else drawn");
+        paintClient(hwnd, RGB(255, 0, 0));
+        platform::present(window.get(), picture.image(), {0, 0, 240, 320}, false);
+        EXPECT_EQ(mismatches(shownPixels(hwnd, 560, 700), 560, picture, {0, 0, 240, 320}, kRed), 0);
+    }
+    const platform::Rect scaled{40, 30, 520, 670};
+    {
+        SCOPED_TRACE("scale 2, centred on black");
+        platform::present(window.get(), picture.image(), scaled, true);
+        EXPECT_EQ(mismatches(shownPixels(hwnd, 560, 700), 560, picture, scaled, 0), 0);
     }
     {
-        SCOPED_TRACE("twice the size: every pixel a 2 x 2 block, no blending");
-        MemoryCanvas canvas(windowDC.get(), 6, 4);
-        platform::blitImage(canvas.dc(), {0, 0, 6, 4}, {0, 0, 3, 2}, image, info);
-        const std::vector<uint32_t> shown = canvas.pixels();
-        for (int32_t y = 0; y < 4; ++y)
-            for (int32_t x = 0; x < 6; ++x)
-                EXPECT_EQ(shown[y * 6 + x], image[(1 - y / 2) * 3 + x / 2]) << x << "," << y;
+        SCOPED_TRACE("painted over: the surround is not painted every frame");
+        paintClient(hwnd, RGB(255, 0, 0));
+        platform::present(window.get(), picture.image(), scaled, true);
+        EXPECT_EQ(mismatches(shownPixels(hwnd, 560, 700), 560, picture, scaled, kRed), 0);
     }
     {
-        SCOPED_TRACE("a source rectangle counts rows from the top");
-        MemoryCanvas canvas(windowDC.get(), 2, 1);
-        platform::blitImage(canvas.dc(), {0, 0, 2, 1}, {1, 1, 3, 2}, image, info);
-        EXPECT_EQ(canvas.pixels(), (std::vector<uint32_t>{0x000000, 0x808080}));
+        SCOPED_TRACE("exposed: the surround is black again");
+        InvalidateRect(hwnd, nullptr, FALSE);
+        pump();
+        platform::present(window.get(), picture.image(), scaled, true);
+        EXPECT_EQ(mismatches(shownPixels(hwnd, 560, 700), 560, picture, scaled, 0), 0);
     }
     {
-        SCOPED_TRACE("fill, then OR an overlay over it");
-        MemoryCanvas canvas(windowDC.get(), 2, 1);
-        MemoryCanvas overlay(windowDC.get(), 2, 1);
-        platform::fillRect(canvas.dc(), {0, 0, 2, 1}, platform::createSolidBrush(0x10, 0x20, 0x40));
-        platform::fillRect(overlay.dc(), {0, 0, 1, 1},
-                           platform::createSolidBrush(0x01, 0x02, 0x04));
-        platform::fillRect(overlay.dc(), {1, 0, 2, 1}, platform::createSolidBrush(0, 0, 0));
-        platform::blitOr(canvas.dc(), 0, 0, 2, 1, overlay.dc(), 0, 0);
-        EXPECT_EQ(canvas.pixels(), (std::vector<uint32_t>{0x112244, 0x102040}));
+        SCOPED_TRACE("moved: the new surround is black");
+        paintClient(hwnd, RGB(255, 0, 0));
+        const platform::Rect corner{0, 0, 480, 640};
+        platform::present(window.get(), picture.image(), corner, true);
+        EXPECT_EQ(mismatches(shownPixels(hwnd, 560, 700), 560, picture, corner, 0), 0);
     }
 }
 
-TEST(Win32Gdi, ABitmapAndItsContextMayBeReleasedInEitherOrder) {
-    platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
-    const platform::UniqueDC windowDC(platform::getWindowDC(window.get()));
-    for (const bool bitmapFirst : {true, false}) {
-        SCOPED_TRACE(bitmapFirst ? "bitmap first" : "context first");
-        platform::DeviceContext context = platform::createCompatibleDC(windowDC.get());
-        platform::Bitmap bitmap = platform::createCompatibleBitmap(windowDC.get(), 8, 8);
-        ASSERT_NE(bitmap, nullptr);
-        platform::selectBitmap(context, bitmap);
-        const HBITMAP handle = platform::win32::bitmapHandle(bitmap);
-        if (bitmapFirst) {
-            platform::deleteBitmap(bitmap);
-            platform::releaseDC(context);
-        } else {
-            platform::releaseDC(context);
-            platform::deleteBitmap(bitmap);
-        }
-        // A deleted bitmap is no object any more: it was out of every context.
-        EXPECT_EQ(GetObjectType(handle), 0u);
-    }
+// Every virtual key reaches Input's index as the designed table has it:
+// the named keys, both rows of digits, and Enter for every other key.
+TEST(Win32Keys, EveryVirtualKeyReachesTheDesignedKeyIndex) {
+    int32_t expected[256];
+    for (int32_t& index : expected)
+        index = KEY_ENTER;
+    expected[VK_LEFT] = KEY_LEFT;
+    expected[VK_RIGHT] = KEY_RIGHT;
+    expected[VK_UP] = KEY_UP;
+    expected[VK_DOWN] = KEY_DOWN;
+    expected[VK_SPACE] = KEY_SPACE;
+    expected[VK_ESCAPE] = KEY_ESCAPE;
+    expected[VK_MULTIPLY] = KEY_MULTIPLY;
+    expected[VK_SUBTRACT] = KEY_SUBTRACT;
+    for (int32_t d = 0; d < 10; ++d)
+        expected['0' + d] = expected[VK_NUMPAD0 + d] = KEY_0 + d;
+    for (int32_t vk = 0; vk < 256; ++vk)
+        EXPECT_EQ(mapKey(platform::win32::keyOf(static_cast<WPARAM>(vk), 0)), expected[vk])
+            << "virtual key " << vk;
+}
+
+TEST(Win32Keys, VirtualKeysAreTheEnginesCodes) {
+    constexpr LPARAM kExtended = 1 << 24;
+    const UINT rightShiftScan = MapVirtualKeyA(VK_RSHIFT, MAPVK_VK_TO_VSC);
+    const struct {
+        WPARAM virtualKey;
+        LPARAM lParam;
+        Key key;
+    } cases[] = {
+        {VK_LEFT, 0, Key::Left},
+        {VK_SPACE, 0, Key::Space},
+        {VK_ESCAPE, 0, Key::Escape},
+        {VK_RETURN, 0, Key::Enter},
+        {VK_RETURN, kExtended, Key::KeypadEnter},
+        {VK_BACK, 0, Key::Backspace},
+        {VK_TAB, 0, Key::Tab},
+        {VK_PRIOR, 0, Key::PageUp},
+        {VK_NEXT, 0, Key::PageDown},
+        {VK_SHIFT, 0, Key::LeftShift},
+        {VK_SHIFT, static_cast<LPARAM>(rightShiftScan) << 16, Key::RightShift},
+        {VK_CONTROL, 0, Key::LeftCtrl},
+        {VK_CONTROL, kExtended, Key::RightCtrl},
+        {VK_MENU, kExtended, Key::RightAlt},
+        {'0', 0, Key::Digit0},
+        {'9', 0, Key::Digit9},
+        {'A', 0, Key::A},
+        {'P', 0, Key::P},
+        {'Q', 0, Key::Q},
+        {'Z', 0, Key::Z},
+        {VK_F1, 0, Key::F1},
+        {VK_F5, 0, Key::F5},
+        {VK_F9, 0, Key::F9},
+        {VK_F11, 0, Key::F11},
+        {VK_F12, 0, Key::F12},
+        {VK_NUMPAD1, 0, Key::Keypad1},
+        {VK_MULTIPLY, 0, Key::KeypadMultiply},
+        {VK_SUBTRACT, 0, Key::KeypadMinus},
+        {VK_DECIMAL, 0, Key::KeypadPeriod},
+        {VK_F13, 0, Key::Unknown},
+        {VK_OEM_MINUS, 0, Key::Unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::win32::keyOf(c.virtualKey, c.lParam), c.key)
+            << "virtual key " << c.virtualKey << ": " << platform::keyName(c.key);
 }
 
 TEST(Win32Timer, TheProcessRunsTheTimerAtOneMillisecond) {
-    platform::getTimeMs();
+    platform::timeMicros();
     EXPECT_TRUE(platform::win32::timerPeriodHeld());
     TIMECAPS caps{};
     ASSERT_EQ(timeGetDevCaps(&caps, sizeof caps), TIMERR_NOERROR);
     EXPECT_LE(caps.wPeriodMin, 1u);
-    // Time never runs backwards across a sleep.
-    const uint32_t before = platform::getTimeMs();
-    platform::sleepMs(2);
-    EXPECT_GE(platform::getTimeMs() - before, 1u);
+    // The multimedia timer's milliseconds times 1000, wrapping as a 32-bit
+    // count; it never runs backwards across a sleep.
+    const DWORD first = timeGetTime();
+    const uint32_t before = platform::timeMicros();
+    const DWORD last = timeGetTime();
+    bool fromTheTimer = false;
+    for (DWORD ms = first; ms != last + 1; ++ms)
+        fromTheTimer = fromTheTimer || before == static_cast<uint32_t>(ms * 1000u);
+    EXPECT_TRUE(fromTheTimer) << before << " between " << first << " and " << last << " ms";
+    platform::sleepMicros(2500);
+    EXPECT_GE(platform::timeMicros() - before, 1000u);
 }
 
 TEST(Win32Audio, TheStreamQueuesAQuarterSecondAtMost) {
-    constexpr platform::WaveFormat format{1, 1, 16000, 32000, 2, 16, 0};
-    const platform::UniqueAudioDevice device(platform::createAudioDevice(format));
-    if (device == nullptr) GTEST_SKIP() << "no sound device";
-    platform::UniqueWindow window = recordingWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display";
-    ASSERT_TRUE(platform::setCooperativeLevel(device.get(), window.get()));
+    const platform::UniqueWindow window = mainWindow();
+    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    const platform::UniqueAudioStream stream(platform::openAudio(window.get(), 16000));
+    if (stream == nullptr) GTEST_SKIP() << "no sound device";
     // Paused, the device plays nothing: everything queued stays queued, up to
     // the buffer's quarter second.
     const std::vector<int16_t> samples(6000, 1000);
-    EXPECT_EQ(platform::queuedAudioSamples(device.get()), 0u);
-    ASSERT_TRUE(platform::queueAudio(device.get(), samples.data(), 1000));
-    EXPECT_EQ(platform::queuedAudioSamples(device.get()), 1000u);
-    ASSERT_TRUE(platform::queueAudio(device.get(), samples.data(), 6000));
-    EXPECT_EQ(platform::queuedAudioSamples(device.get()), 4000u);
-    platform::playAudio(device.get(), true);
-    platform::sleepMs(200);
-    EXPECT_LT(platform::queuedAudioSamples(device.get()), 4000u) << "playing consumes samples";
-    platform::playAudio(device.get(), false);
+    EXPECT_EQ(platform::queuedAudio(stream.get()), 0u);
+    ASSERT_TRUE(platform::queueAudio(stream.get(), samples.data(), 1000));
+    EXPECT_EQ(platform::queuedAudio(stream.get()), 1000u);
+    ASSERT_TRUE(platform::queueAudio(stream.get(), samples.data(), 6000));
+    EXPECT_EQ(platform::queuedAudio(stream.get()), 4000u);
+    platform::playAudio(stream.get(), true);
+    platform::sleepMicros(200000);
+    EXPECT_LT(platform::queuedAudio(stream.get()), 4000u) << "playing consumes samples";
+    platform::playAudio(stream.get(), false);
 }
 
 } // namespace

@@ -106,11 +106,29 @@ WindowManager::~WindowManager() {
     ::waitpid(pid, nullptr, 0);
 }
 
+SDL_Window* sdlWindow() {
+    for (uint32_t id = 1; id < 64; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+void resize(int32_t width, int32_t height) {
+    if (SDL_Window* window = sdlWindow()) SDL_SetWindowSize(window, width, height);
+}
+
 bool inChild() {
     return std::getenv(kChildVariable) != nullptr;
 }
 
-void runCurrentTestOnVirtualServer() {
+std::string rendererName() {
+    SDL_Window* window = sdlWindow();
+    SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
+    SDL_RendererInfo info{};
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0) return "";
+    return info.name;
+}
+
+void runCurrentTestOnVirtualServer(const std::string& environment) {
     if (std::system("command -v xvfb-run xdotool xwininfo import > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run, xdotool, xwininfo or import is not installed";
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -118,12 +136,12 @@ void runCurrentTestOnVirtualServer() {
     const std::string self = capture("readlink -f /proc/" + std::to_string(::getpid()) + "/exe");
     // X and SDL keep some allocations for the life of the process; the
     // suppressions name only those libraries.
-    const std::string command = std::string(kChildVariable) +
-                                "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS
-                                " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " +
-                                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) +
-                                "x24' " + self.substr(0, self.find('\n')) +
-                                " --gtest_filter=" + name + " 2>&1";
+    const std::string command =
+        std::string(kChildVariable) +
+        "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS " SDL_AUDIODRIVER=dummy " +
+        environment + " xvfb-run -a -s '-screen 0 " + std::to_string(kScreenWidth) + "x" +
+        std::to_string(kScreenHeight) + "x24' " + self.substr(0, self.find('\n')) +
+        " --gtest_filter=" + name + " 2>&1";
     const std::string output = capture(command + "; echo \"exit=$?\"");
     if (output.find("Xvfb failed to start") != std::string::npos)
         GTEST_SKIP() << "no virtual X server: " << output;

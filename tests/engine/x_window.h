@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/engine.h"
 
 // Photographing the real SDL window from the outside: a test runs itself
@@ -61,11 +63,19 @@ class WindowManager {
     bool started = false;
 };
 
+// The program's one SDL window, and a new client size for it, as the user
+// would drag its border.
+SDL_Window* sdlWindow();
+void resize(int32_t width, int32_t height);
+
 // True in the child, which runs the test's body on the virtual server.
 bool inChild();
 // In the parent: runs the current test in a child under xvfb-run and
-// expects it to pass, or skips.
-void runCurrentTestOnVirtualServer();
+// expects it to pass, or skips. The environment ("NAME=value ...") is the
+// child's besides, and goes before the child's usual settings.
+void runCurrentTestOnVirtualServer(const std::string& environment = "");
+// The name of the renderer that draws the program's one SDL window.
+std::string rendererName();
 
 // Every pixel different along both axes, and a white top row, so that a
 // flip, a shift or a scale all show.

@@ -48,7 +48,7 @@ class PaceProbe : public Engine {
         pixels[static_cast<size_t>(frames % 240)] = Color(0xFFFF);
         if (!quitPosted && std::chrono::duration<double>(now - first).count() >= seconds) {
             quitPosted = true;
-            platform::postQuitMessage(0);
+            quit(0);
         }
     }
     void postUpdate() override {}

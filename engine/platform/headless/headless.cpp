@@ -5,29 +5,25 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/backend.h"
+#include "engine/platform/event_queue.h"
 
-// The scripted back end: windows exist only in memory, with a frame like a
-// desktop window's so that client-area fitting has something to fit; the
-// queue is fed from the script; the clock is virtual or real.
+// The scripted back end: windows exist only as their state, events come
+// from the script through the shared queue, a presented picture is copied
+// and kept, and the clock is virtual or real.
 
 struct platform::WindowObject {
-    WindowProc procedure = nullptr;
-    bool destroyed = false;
-    Rect outer;                   // screen coordinates
-    bool fullscreen = false;      // frame-less, over the whole desktop
-    Rect windowed;                // the outer rectangle to go back to
-    std::vector<uint32_t> client; // top row first
-    int32_t clientWidth = 0;
-    int32_t clientHeight = 0;
+    WindowSpec spec;
+    bool shown = false;
+    bool fullscreen = false;
+    Size client;   // now
+    Size windowed; // the client area to go back to from full screen
 };
 
 // A device that plays on the clock: while playing it takes blocks of
 // `block` samples from the queue at `rate` samples per second of the clock
 // (virtual or real), and counts the silence it plays whenever a block finds
 // the queue short.
-struct platform::AudioDeviceObject {
-    WaveFormat format;
+struct platform::AudioStreamObject {
     uint32_t rate = 0;
     uint32_t block = 0;
     bool playing = false;
@@ -41,25 +37,17 @@ struct platform::AudioDeviceObject {
 namespace platform {
 namespace {
 
-// The frame the window manager would draw around the client area.
-constexpr int32_t kFrameLeft = 8;
-constexpr int32_t kFrameRight = 8;
-constexpr int32_t kFrameTop = 31;
-constexpr int32_t kFrameBottom = 8;
-
-struct ScriptedMessage {
+struct ScriptedEvent {
     uint32_t beforeTick;
-    MessageKind kind;
-    uintptr_t wParam;
-    intptr_t lParam;
+    Event event;
 };
 
 struct State {
     // In the order posted until the loop first looks at it, then sorted by
-    // tick once; messages for the same tick keep the order they were posted
-    // in. One sort, not one insertion per message: a script of many
-    // thousand presses in falling order costs no more than a rising one.
-    std::vector<ScriptedMessage> script;
+    // tick once; events for the same tick keep the order they were posted
+    // in. One sort, not one insertion per event: a script of many thousand
+    // presses in falling order costs no more than a rising one.
+    std::vector<ScriptedEvent> script;
     bool scriptSorted = true;
     size_t nextScripted = 0;
     uint32_t passes = 0;
@@ -69,13 +57,12 @@ struct State {
     uint32_t virtualMs = 0;
     headless::SleepStats sleeps{};
     std::vector<uint32_t> presented;
-    int32_t presentedWidth = 0;
-    int32_t presentedHeight = 0;
+    headless::PresentedImage presentedImage{};
     uint32_t presents = 0;
     bool audioAvailable = true;
     bool audioRefuses = false;
-    int32_t openAudioDevices = 0;
-    bool customConsumption = false; // else the device's own rate
+    int32_t openStreams = 0;
+    bool customConsumption = false; // else the stream's own rate
     uint32_t consumptionRate = 0;
     uint32_t consumptionBlock = 512;
     std::vector<int16_t> capturedAudio;
@@ -92,181 +79,168 @@ State& state() {
     return s;
 }
 
+EventQueue& queue() {
+    static EventQueue q;
+    return q;
+}
+
 const std::chrono::steady_clock::time_point& realEpoch() {
     static const auto epoch = std::chrono::steady_clock::now();
     return epoch;
 }
 
-void resizeClient(WindowObject* window) {
-    const Rect& r = window->outer;
-    const bool framed = !window->fullscreen;
-    window->clientWidth = std::max(0, r.right - r.left - (framed ? kFrameLeft + kFrameRight : 0));
-    window->clientHeight = std::max(0, r.bottom - r.top - (framed ? kFrameTop + kFrameBottom : 0));
-    window->client.assign(static_cast<size_t>(window->clientWidth) * window->clientHeight, 0);
-}
-
-// Plays the blocks that fell due since the last look.
-void consumeAudio(AudioDeviceObject* device) {
-    if (!device->playing) return;
-    State& s = state();
-    const uint64_t elapsedMs =
-        device->playedMs + static_cast<uint32_t>(getTimeMs() - device->spanStart);
-    const uint64_t due = elapsedMs * device->rate / 1000 / device->block;
-    for (; device->blocksTaken < due; ++device->blocksTaken) {
-        const uint64_t waiting = device->queued - device->consumed;
-        const uint64_t taken = std::min<uint64_t>(waiting, device->block);
-        device->consumed += taken;
-        if (taken < device->block) {
-            s.underrunSamples += device->block - taken;
-            ++s.underruns;
-        }
-    }
-}
-
-void schedule(uint32_t beforeTick, MessageKind kind, uintptr_t wParam, intptr_t lParam) {
-    State& s = state();
-    if (!s.script.empty() && s.script.back().beforeTick > beforeTick) s.scriptSorted = false;
-    s.script.push_back({beforeTick, kind, wParam, lParam});
-}
-
-void sortScript(State& s) {
-    if (s.scriptSorted) return;
-    // Only what has not been handed out yet: a message posted during the run
-    // for a tick already passed is due at once.
-    std::stable_sort(s.script.begin() + static_cast<std::ptrdiff_t>(s.nextScripted), s.script.end(),
-                     [](const ScriptedMessage& a, const ScriptedMessage& b) {
-                         return a.beforeTick < b.beforeTick;
-                     });
-    s.scriptSorted = true;
-}
-
-} // namespace
-
-// ---- Back-end hooks ------------------------------------------------------
-
-PixelTarget backend::windowPixels(WindowObject* window) {
-    if (window == nullptr || window->destroyed || window->client.empty()) return {};
-    return {window->client.data(), window->clientWidth, window->clientHeight, window->clientWidth};
-}
-
-void backend::imageBlitted(WindowObject* window, const void* bits, const BitmapInfo& info) {
-    if (window == nullptr || window->destroyed) return;
-    State& s = state();
-    const int32_t height = info.height < 0 ? -info.height : info.height;
-    const size_t count = static_cast<size_t>(info.width) * height;
-    const auto* words = static_cast<const uint32_t*>(bits);
-    s.presented.assign(words, words + count); // reuses its storage from the second frame on
-    s.presentedWidth = info.width;
-    s.presentedHeight = height;
-    ++s.presents;
-}
-
-void backend::windowDrawn(WindowObject*) {}
-
-WindowProc backend::procedureOf(WindowObject* window) {
-    return window != nullptr && !window->destroyed ? window->procedure : nullptr;
-}
-
-// ---- Windows ---------------------------------------------------------------
-
-Window createWindow(const char* className, const char*, int32_t x, int32_t y, int32_t width,
-                    int32_t height) {
-    const WindowProc procedure = shared::findWindowClass(className);
-    if (procedure == nullptr || state().windowCreationFails) {
-        state().windowError = procedure == nullptr ? "no such window class" : "the script refuses";
-        return nullptr;
-    }
-    state().windowError = "";
-    auto* window = new WindowObject;
-    window->procedure = procedure;
-    window->outer = {x, y, x + width, y + height};
-    resizeClient(window);
-    state().mainWindow = window;
-    return window;
-}
-
-const char* windowCreationError() {
-    return state().windowError;
-}
-
-void moveWindow(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool) {
-    if (window == nullptr || window->destroyed) return;
-    window->outer = {x, y, x + width, y + height};
-    resizeClient(window);
-}
-
-bool setFullscreen(Window window, bool fullscreen) {
-    if (window == nullptr || window->destroyed) return false;
-    if (window->fullscreen == fullscreen) return true;
-    if (fullscreen) window->windowed = window->outer;
-    window->fullscreen = fullscreen;
-    window->outer = fullscreen ? Rect{0, 0, headless::kDesktopWidth, headless::kDesktopHeight}
-                               : window->windowed;
-    resizeClient(window);
-    return true;
-}
-
-void showWindow(Window, int32_t) {}
-void updateWindow(Window) {}
-void showCursor(bool) {}
-void setArrowCursor() {}
-
-bool getClientRect(Window window, Rect& rect) {
-    if (window == nullptr || window->destroyed) return false;
-    rect = {0, 0, window->clientWidth, window->clientHeight};
-    return true;
-}
-
-bool getWindowRect(Window window, Rect& rect) {
-    if (window == nullptr || window->destroyed) return false;
-    rect = window->outer;
-    return true;
-}
-
-void destroyWindow(Window window) {
-    if (window == nullptr || window->destroyed) return;
-    window->destroyed = true; // a second destroy from inside the procedure does nothing
-    window->procedure(window, MessageKind::Destroy, 0, 0);
-    window->client.clear();
-}
-
-void releaseWindow(Window window) {
-    if (window == nullptr) return;
-    destroyWindow(window);
-    if (state().mainWindow == window) state().mainWindow = nullptr;
-    shared::forgetWindow(window);
-    delete window;
-}
-
-// ---- Messages ---------------------------------------------------------------
-
-bool peekMessage(Message& message) {
-    State& s = state();
-    const uint32_t pass = ++s.passes;
-    if (s.closeScheduled && pass == s.closeAfter + 1 && s.mainWindow != nullptr)
-        destroyWindow(s.mainWindow);
-    // Due messages move into the queue while it has room; the rest wait in
-    // the script for a later pass instead of being dropped.
-    sortScript(s);
-    for (; s.nextScripted < s.script.size() && s.script[s.nextScripted].beforeTick <= pass;
-         ++s.nextScripted) {
-        const ScriptedMessage& m = s.script[s.nextScripted];
-        if (!shared::postInput({s.mainWindow, m.kind, m.wParam, m.lParam})) break;
-    }
-    return shared::takePosted(message) || shared::takeMouseMove(message);
-}
-
-// ---- Time ------------------------------------------------------------------
-
-uint32_t getTimeMs() {
-    State& s = state();
+uint32_t nowMs() {
+    const State& s = state();
     if (s.virtualClock) return s.virtualMs;
     const auto elapsed = std::chrono::steady_clock::now() - realEpoch();
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-void sleepMs(uint32_t milliseconds) {
+// Plays the blocks that fell due since the last look.
+void consumeAudio(AudioStreamObject* stream) {
+    if (!stream->playing) return;
+    State& s = state();
+    const uint64_t elapsedMs =
+        stream->playedMs + static_cast<uint32_t>(nowMs() - stream->spanStart);
+    const uint64_t due = elapsedMs * stream->rate / 1000 / stream->block;
+    for (; stream->blocksTaken < due; ++stream->blocksTaken) {
+        const uint64_t waiting = stream->queued - stream->consumed;
+        const uint64_t taken = std::min<uint64_t>(waiting, stream->block);
+        stream->consumed += taken;
+        if (taken < stream->block) {
+            s.underrunSamples += stream->block - taken;
+            ++s.underruns;
+        }
+    }
+}
+
+void schedule(uint32_t beforeTick, const Event& event) {
+    State& s = state();
+    if (!s.script.empty() && s.script.back().beforeTick > beforeTick) s.scriptSorted = false;
+    s.script.push_back({beforeTick, event});
+}
+
+void sortScript(State& s) {
+    if (s.scriptSorted) return;
+    // Only what has not been handed out yet: an event posted during the run
+    // for a tick already passed is due at once.
+    std::stable_sort(
+        s.script.begin() + static_cast<std::ptrdiff_t>(s.nextScripted), s.script.end(),
+        [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.beforeTick < b.beforeTick; });
+    s.scriptSorted = true;
+}
+
+Event keyEvent(EventKind kind, Key key, uint8_t modifiers) {
+    Event event;
+    event.kind = kind;
+    event.key = key;
+    event.modifiers = modifiers;
+    return event;
+}
+
+Event mouseEvent(EventKind kind, int32_t x, int32_t y, uint8_t button) {
+    Event event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.button = button;
+    return event;
+}
+
+} // namespace
+
+// ---- Events ----------------------------------------------------------------
+
+bool pollEvent(Event& event) {
+    State& s = state();
+    const uint32_t pass = ++s.passes;
+    // Due events move into the queue while it has room; the rest wait in
+    // the script for a later pass instead of being dropped.
+    sortScript(s);
+    for (; s.nextScripted < s.script.size() && s.script[s.nextScripted].beforeTick <= pass;
+         ++s.nextScripted)
+        if (!queue().post(s.script[s.nextScripted].event)) break;
+    // The user's close goes ahead of whatever else is waiting; what is left
+    // goes with the window.
+    if (s.closeScheduled && pass == s.closeAfter + 1 && s.mainWindow != nullptr) {
+        event = Event{};
+        event.kind = EventKind::Close;
+        return true;
+    }
+    return queue().take(event);
+}
+
+// ---- Window ----------------------------------------------------------------
+
+Window openWindow(const WindowSpec& spec) {
+    State& s = state();
+    if (s.windowCreationFails) {
+        s.windowError = "the script refuses";
+        return nullptr;
+    }
+    s.windowError = "";
+    auto* window = new WindowObject;
+    window->spec = spec;
+    window->client = {spec.clientWidth, spec.clientHeight};
+    s.mainWindow = window;
+    return window;
+}
+
+const char* windowError() {
+    return state().windowError;
+}
+
+void showWindow(Window window) {
+    if (window != nullptr) window->shown = true;
+}
+
+bool setFullscreen(Window window, bool fullscreen) {
+    if (window == nullptr) return false;
+    if (window->fullscreen == fullscreen) return true;
+    if (fullscreen) window->windowed = window->client;
+    window->fullscreen = fullscreen;
+    window->client =
+        fullscreen ? Size{headless::kDesktopWidth, headless::kDesktopHeight} : window->windowed;
+    return true;
+}
+
+Size clientSize(Window window) {
+    return window != nullptr ? window->client : Size{};
+}
+
+void closeWindow(Window window) {
+    if (window == nullptr) return;
+    State& s = state();
+    if (s.mainWindow == window) {
+        s.mainWindow = nullptr;
+        queue().clear(); // nothing waiting can reach a later window
+    }
+    delete window;
+}
+
+void present(Window window, const Image& image, const Rect& destination, bool letterbox) {
+    if (window == nullptr || image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+    State& s = state();
+    // Reuses its storage from the second frame on.
+    s.presented.resize(static_cast<size_t>(image.width) * image.height);
+    for (int32_t y = 0; y < image.height; ++y)
+        std::copy_n(image.pixels + static_cast<size_t>(y) * image.pitch, image.width,
+                    s.presented.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+    s.presentedImage = {s.presented.data(), image.width, image.height,
+                        destination,        letterbox,   window->client};
+    ++s.presents;
+}
+
+// ---- Time ------------------------------------------------------------------
+
+uint32_t timeMicros() {
+    return nowMs() * 1000u;
+}
+
+void sleepMicros(uint32_t micros) {
+    const uint32_t milliseconds = micros / 1000u;
     State& s = state();
     ++s.sleeps.calls;
     s.sleeps.lastMs = milliseconds;
@@ -281,51 +255,46 @@ void sleepMs(uint32_t milliseconds) {
 
 // ---- Audio -----------------------------------------------------------------
 
-AudioDevice createAudioDevice(const WaveFormat& format) {
+AudioStream openAudio(Window, uint32_t sampleRate) {
     State& s = state();
     if (!s.audioAvailable) return nullptr;
-    ++s.openAudioDevices;
-    auto* device = new AudioDeviceObject{};
-    device->format = format;
-    device->rate = s.customConsumption ? s.consumptionRate : format.samplesPerSecond;
-    device->block = std::max<uint32_t>(1, s.consumptionBlock);
-    return device;
+    ++s.openStreams;
+    auto* stream = new AudioStreamObject{};
+    stream->rate = s.customConsumption ? s.consumptionRate : sampleRate;
+    stream->block = std::max<uint32_t>(1, s.consumptionBlock);
+    return stream;
 }
 
-bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count) {
+bool queueAudio(AudioStream stream, const int16_t* samples, uint32_t count) {
     State& s = state();
-    if (device == nullptr || s.audioRefuses) return false;
-    consumeAudio(device);
+    if (stream == nullptr || s.audioRefuses) return false;
+    consumeAudio(stream);
     s.capturedAudio.insert(s.capturedAudio.end(), samples, samples + count);
-    device->queued += count;
+    stream->queued += count;
     ++s.audioPushes;
     return true;
 }
 
-uint32_t queuedAudioSamples(AudioDevice device) {
-    if (device == nullptr) return 0;
-    consumeAudio(device);
-    return static_cast<uint32_t>(device->queued - device->consumed);
+uint32_t queuedAudio(AudioStream stream) {
+    if (stream == nullptr) return 0;
+    consumeAudio(stream);
+    return static_cast<uint32_t>(stream->queued - stream->consumed);
 }
 
-void playAudio(AudioDevice device, bool play) {
-    if (device == nullptr || device->playing == play) return;
-    consumeAudio(device);
+void playAudio(AudioStream stream, bool play) {
+    if (stream == nullptr || stream->playing == play) return;
+    consumeAudio(stream);
     if (play)
-        device->spanStart = getTimeMs();
+        stream->spanStart = nowMs();
     else
-        device->playedMs += static_cast<uint32_t>(getTimeMs() - device->spanStart);
-    device->playing = play;
+        stream->playedMs += static_cast<uint32_t>(nowMs() - stream->spanStart);
+    stream->playing = play;
 }
 
-bool setCooperativeLevel(AudioDevice device, Window) {
-    return device != nullptr;
-}
-
-void releaseAudioDevice(AudioDevice device) {
-    if (device == nullptr) return;
-    --state().openAudioDevices;
-    delete device;
+void closeAudio(AudioStream stream) {
+    if (stream == nullptr) return;
+    --state().openStreams;
+    delete stream;
 }
 
 // ---- Script ----------------------------------------------------------------
@@ -337,37 +306,51 @@ void resetScript() {
     WindowObject* window = s.mainWindow;
     s = State{};
     s.mainWindow = window;
-    shared::resetQueue();
+    queue().clear();
 }
 
-void postKeyDown(uint32_t beforeTick, uint32_t virtualKey) {
-    schedule(beforeTick, MessageKind::KeyDown, virtualKey, 0);
+void postKeyDown(uint32_t beforeTick, Key key, uint8_t modifiers) {
+    schedule(beforeTick, keyEvent(EventKind::KeyDown, key, modifiers));
 }
-void postKeyUp(uint32_t beforeTick, uint32_t virtualKey) {
-    schedule(beforeTick, MessageKind::KeyUp, virtualKey, 0);
+void postKeyUp(uint32_t beforeTick, Key key, uint8_t modifiers) {
+    schedule(beforeTick, keyEvent(EventKind::KeyUp, key, modifiers));
 }
-void postSysKeyDown(uint32_t beforeTick, uint32_t virtualKey) {
-    schedule(beforeTick, MessageKind::SysKeyDown, virtualKey, 0);
-}
-void postSysKeyUp(uint32_t beforeTick, uint32_t virtualKey) {
-    schedule(beforeTick, MessageKind::SysKeyUp, virtualKey, 0);
-}
-void postPaint(uint32_t beforeTick) {
-    schedule(beforeTick, MessageKind::Paint, 0, 0);
+void postExpose(uint32_t beforeTick) {
+    Event event;
+    event.kind = EventKind::Expose;
+    schedule(beforeTick, event);
 }
 void postMouseMove(uint32_t beforeTick, int32_t x, int32_t y) {
-    schedule(beforeTick, MessageKind::MouseMove, 0, packPoint(x, y));
+    schedule(beforeTick, mouseEvent(EventKind::MouseMove, x, y, 0));
 }
-void postLeftButtonDown(uint32_t beforeTick, int32_t x, int32_t y) {
-    schedule(beforeTick, MessageKind::LeftButtonDown, 1, packPoint(x, y));
+void postMouseDown(uint32_t beforeTick, int32_t x, int32_t y, uint8_t button) {
+    schedule(beforeTick, mouseEvent(EventKind::MouseDown, x, y, button));
 }
-void postLeftButtonUp(uint32_t beforeTick, int32_t x, int32_t y) {
-    schedule(beforeTick, MessageKind::LeftButtonUp, 0, packPoint(x, y));
+void postMouseUp(uint32_t beforeTick, int32_t x, int32_t y, uint8_t button) {
+    schedule(beforeTick, mouseEvent(EventKind::MouseUp, x, y, button));
 }
 
 void closeWindowAfter(uint32_t tick) {
     state().closeScheduled = true;
     state().closeAfter = tick;
+}
+
+void resizeWindow(int32_t clientWidth, int32_t clientHeight) {
+    WindowObject* window = state().mainWindow;
+    if (window == nullptr) return;
+    window->client = {std::max(0, clientWidth), std::max(0, clientHeight)};
+    Event event;
+    event.kind = EventKind::Resize;
+    event.width = window->client.width;
+    event.height = window->client.height;
+    queue().post(event);
+}
+
+WindowState mainWindow() {
+    const WindowObject* window = state().mainWindow;
+    if (window == nullptr) return {false, false, false, "", 0, 0, {}};
+    return {true,           window->shown,  window->fullscreen, window->spec.title,
+            window->spec.x, window->spec.y, window->client};
 }
 
 void useVirtualClock(uint32_t startMs) {
@@ -382,7 +365,7 @@ void advanceClock(uint32_t milliseconds) {
     if (state().virtualClock) state().virtualMs += milliseconds;
 }
 uint32_t clockMs() {
-    return getTimeMs();
+    return nowMs();
 }
 
 SleepStats sleepStats() {
@@ -391,17 +374,12 @@ SleepStats sleepStats() {
 
 PresentedImage lastPresented() {
     const State& s = state();
-    if (s.presents == 0) return {nullptr, 0, 0};
-    return {s.presented.data(), s.presentedWidth, s.presentedHeight};
+    if (s.presents == 0) return {nullptr, 0, 0, {}, false, {}};
+    return s.presentedImage;
 }
 
 uint32_t presentCount() {
     return state().presents;
-}
-
-const uint32_t* windowPixels() {
-    const WindowObject* window = state().mainWindow;
-    return window != nullptr && !window->client.empty() ? window->client.data() : nullptr;
 }
 
 uint32_t passCount() {
@@ -411,7 +389,7 @@ void setAudioAvailable(bool available) {
     state().audioAvailable = available;
 }
 bool audioDeviceOpen() {
-    return state().openAudioDevices > 0;
+    return state().openStreams > 0;
 }
 void setAudioRefuses(bool refuses) {
     state().audioRefuses = refuses;

@@ -3,38 +3,52 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/platform.h"
+
 // The script of the headless back end. There is no window on screen:
-// messages come from this script, presented frames are captured and the
+// events come from this script, presented pictures are recorded and the
 // clock is virtual or real.
 //
-// Ticks count passes of the main loop, 1-based: the main loop looks at the
-// queue once per pass, before that pass's tick, so a message posted "before
-// tick N" is in the queue when pass N looks. The loop takes one message per
-// pass: two messages posted for the same tick are taken in two passes.
+// Ticks count passes of the main loop, 1-based: the main loop looks for an
+// event once per pass, before that pass's tick, so an event posted "before
+// tick N" is waiting when pass N looks. The loop takes one event per pass:
+// two events posted for the same tick are taken in two passes.
 namespace platform::headless {
 
-// The desktop a full screen window covers; it has no frame there.
+// The desktop a full screen window covers.
 constexpr int32_t kDesktopWidth = 1920;
 constexpr int32_t kDesktopHeight = 1080;
 
-// Empties the script, the queue and the captured frame; virtual clock at 0,
-// audio device available, window creation succeeds.
+// Empties the script, the queue and the recorded picture; virtual clock at
+// 0, audio device available, window creation succeeds.
 void resetScript();
 
-void postKeyDown(uint32_t beforeTick, uint32_t virtualKey);
-void postKeyUp(uint32_t beforeTick, uint32_t virtualKey);
-// Keys pressed with Alt held (and F10), which the window procedure gets as
-// system-key messages.
-void postSysKeyDown(uint32_t beforeTick, uint32_t virtualKey);
-void postSysKeyUp(uint32_t beforeTick, uint32_t virtualKey);
-// The system asks for the window to be drawn again (it was uncovered).
-void postPaint(uint32_t beforeTick);
+// Keys; modifiers are the kMod* bits held with the key (Alt makes it a
+// system key). A held key's auto-repeat is a further down.
+void postKeyDown(uint32_t beforeTick, Key key, uint8_t modifiers = 0);
+void postKeyUp(uint32_t beforeTick, Key key, uint8_t modifiers = 0);
+// The system shows the window again after hiding part of it.
+void postExpose(uint32_t beforeTick);
 void postMouseMove(uint32_t beforeTick, int32_t x, int32_t y);
-void postLeftButtonDown(uint32_t beforeTick, int32_t x, int32_t y);
-void postLeftButtonUp(uint32_t beforeTick, int32_t x, int32_t y);
-// Destroys the main window once tick N has run, so the loop ends after
-// exactly N ticks (0: before the first tick).
+void postMouseDown(uint32_t beforeTick, int32_t x, int32_t y, uint8_t button = 0);
+void postMouseUp(uint32_t beforeTick, int32_t x, int32_t y, uint8_t button = 0);
+// The user closes the main window once tick N has run, so the loop ends
+// after exactly N ticks (0: before the first tick).
 void closeWindowAfter(uint32_t tick);
+// The user has resized the main window: its client area is width x height
+// from now on, and a Resize event says so at the next pass.
+void resizeWindow(int32_t clientWidth, int32_t clientHeight);
+
+// The main window as the program left it.
+struct WindowState {
+    bool open;
+    bool shown;
+    bool fullscreen;
+    const char* title;
+    int32_t x, y; // where it was opened
+    Size client;
+};
+WindowState mainWindow();
 
 // Virtual clock: sleeping advances it at once, without a real wait.
 void useVirtualClock(uint32_t startMs);
@@ -49,30 +63,30 @@ struct SleepStats {
 };
 SleepStats sleepStats();
 
-// The last image handed to a window blit: 32-bit words (blue | green << 8 |
-// red << 16), rows in the order the blit received them (bottom row first for
-// a positive height). pixels is null before the first present.
+// The last picture presented, copied (width x height words, top row first,
+// blue | green << 8 | red << 16), where it went and the client area it went
+// into. pixels is null before the first present.
 struct PresentedImage {
     const uint32_t* pixels;
     int32_t width;
     int32_t height;
+    Rect destination;
+    bool letterbox;
+    Size client;
 };
 PresentedImage lastPresented();
 uint32_t presentCount();
-// The main window's contents after all blits, top row first (width x height
-// of the client area); null when no window exists.
-const uint32_t* windowPixels();
 
-uint32_t passCount(); // how often the main loop has looked at the queue
+uint32_t passCount(); // how often the main loop has looked for an event
 void setAudioAvailable(bool available);
 bool audioDeviceOpen();
 
 // The audio device: every sample queued is kept in order (capturedAudio),
 // and a playing device drains its queue on the clock, in blocks, the way a
-// sound card's driver does. The rate defaults to the device's own; a
+// sound card's driver does. The rate defaults to the stream's own; a
 // different one stands for a sound card whose clock runs off, and 0 blocks
 // per second for one that has stopped taking samples. Takes effect for
-// devices opened afterwards.
+// streams opened afterwards.
 void setAudioConsumption(uint32_t samplesPerSecond, uint32_t block = 512);
 // Every queueAudio fails while set: a device that refuses or has vanished.
 void setAudioRefuses(bool refuses);

@@ -4,36 +4,70 @@ namespace platform::sdl {
 namespace {
 
 struct KeyCode {
-    SDL_Keycode key;
-    uint8_t virtualKey;
+    SDL_Keycode sdl;
+    Key key;
 };
 
+// The keys outside the runs of digits, letters and function keys.
 constexpr KeyCode kNamedKeys[] = {
-    {SDLK_LEFT, 37},         {SDLK_UP, 38},        {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},
-    {SDLK_SPACE, 32},        {SDLK_ESCAPE, 27},    {SDLK_RETURN, 13},   {SDLK_KP_ENTER, 13},
-    {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_MINUS, 109}, {SDLK_KP_PLUS, 107}, {SDLK_KP_DIVIDE, 111},
-    {SDLK_KP_PERIOD, 110},   {SDLK_BACKSPACE, 8},  {SDLK_TAB, 9},       {SDLK_LSHIFT, 16},
-    {SDLK_RSHIFT, 16},       {SDLK_LCTRL, 17},     {SDLK_RCTRL, 17},    {SDLK_LALT, 18},
-    {SDLK_RALT, 18},         {SDLK_PAGEUP, 33},    {SDLK_PAGEDOWN, 34}, {SDLK_END, 35},
-    {SDLK_HOME, 36},         {SDLK_INSERT, 45},    {SDLK_DELETE, 46},   {SDLK_KP_0, 96},
-    {SDLK_KP_1, 97},         {SDLK_KP_2, 98},      {SDLK_KP_3, 99},     {SDLK_KP_4, 100},
-    {SDLK_KP_5, 101},        {SDLK_KP_6, 102},     {SDLK_KP_7, 103},    {SDLK_KP_8, 104},
-    {SDLK_KP_9, 105},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_INSERT, Key::Insert},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_PAGEUP, Key::PageUp},
+    {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_LSHIFT, Key::LeftShift},
+    {SDLK_RSHIFT, Key::RightShift},
+    {SDLK_LCTRL, Key::LeftCtrl},
+    {SDLK_RCTRL, Key::RightCtrl},
+    {SDLK_LALT, Key::LeftAlt},
+    {SDLK_RALT, Key::RightAlt},
+    {SDLK_KP_0, Key::Keypad0},
+    {SDLK_KP_1, Key::Keypad1},
+    {SDLK_KP_2, Key::Keypad2},
+    {SDLK_KP_3, Key::Keypad3},
+    {SDLK_KP_4, Key::Keypad4},
+    {SDLK_KP_5, Key::Keypad5},
+    {SDLK_KP_6, Key::Keypad6},
+    {SDLK_KP_7, Key::Keypad7},
+    {SDLK_KP_8, Key::Keypad8},
+    {SDLK_KP_9, Key::Keypad9},
+    {SDLK_KP_MULTIPLY, Key::KeypadMultiply},
+    {SDLK_KP_MINUS, Key::KeypadMinus},
+    {SDLK_KP_PLUS, Key::KeypadPlus},
+    {SDLK_KP_DIVIDE, Key::KeypadDivide},
+    {SDLK_KP_PERIOD, Key::KeypadPeriod},
+    {SDLK_KP_ENTER, Key::KeypadEnter},
 };
-
-constexpr uint32_t kUnnamed = 0xFF;
 
 } // namespace
 
-uint32_t virtualKeyOf(SDL_Keycode key) {
-    // Digits and letters carry their ASCII codes in both schemes (letters in
-    // capitals on the Windows side).
-    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>(key);
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>(key - SDLK_a + 'A');
-    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint32_t>(112 + (key - SDLK_F1));
+Key keyOf(SDL_Keycode key) {
+    // SDL's digits and letters are their ASCII characters (letters in
+    // lower case), its function keys F1-F12 a run of their own.
+    if (key >= SDLK_0 && key <= SDLK_9) return keyAt(Key::Digit0, key - SDLK_0);
+    if (key >= SDLK_a && key <= SDLK_z) return keyAt(Key::A, key - SDLK_a);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return keyAt(Key::F1, key - SDLK_F1);
     for (const KeyCode& entry : kNamedKeys)
-        if (entry.key == key) return entry.virtualKey;
-    return kUnnamed;
+        if (entry.sdl == key) return entry.key;
+    return Key::Unknown;
+}
+
+uint8_t modifiersOf(uint16_t sdlModifiers) {
+    uint8_t bits = 0;
+    if ((sdlModifiers & KMOD_SHIFT) != 0) bits |= kModShift;
+    if ((sdlModifiers & KMOD_CTRL) != 0) bits |= kModCtrl;
+    if ((sdlModifiers & KMOD_ALT) != 0) bits |= kModAlt;
+    return bits;
 }
 
 } // namespace platform::sdl

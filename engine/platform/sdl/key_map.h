@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "engine/platform/platform.h"
+
 namespace platform::sdl {
 
-// The Windows virtual-key code the engine's key table expects for an SDL key;
-// keys the engine does not name get codes outside its table (letters and
-// function keys their own, everything else 0xFF), so they act as Enter.
-uint32_t virtualKeyOf(SDL_Keycode key);
-
-constexpr uint32_t kVirtualKeyF10 = 121; // a system key, like a key with Alt
+// The engine's code for an SDL key; Unknown for keys the engine has no code
+// for.
+Key keyOf(SDL_Keycode key);
+// The modifier bits of SDL's modifier state.
+uint8_t modifiersOf(uint16_t sdlModifiers);
 
 } // namespace platform::sdl

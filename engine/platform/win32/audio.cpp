@@ -14,7 +14,7 @@
 // format. Any call the device refuses drops it to "no device": queueing
 // fails from then on, as it does when there never was one.
 
-struct platform::AudioDeviceObject {
+struct platform::AudioStreamObject {
     IDirectSound8* device = nullptr;
     WAVEFORMATEX format{};
     IDirectSoundBuffer* stream = nullptr;
@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t kStreamDivisor = 4; // a quarter of a second
 
-void drop(AudioDeviceObject* device) {
+void drop(AudioStreamObject* device) {
     device->failed = true;
     if (device->stream != nullptr) device->stream->Release();
     device->stream = nullptr;
@@ -36,7 +36,7 @@ void drop(AudioDeviceObject* device) {
 
 // Copies count bytes into the buffer at offset, wrapping at its end; with
 // no data, writes silence.
-bool writeStream(AudioDeviceObject* device, uint32_t offset, const uint8_t* data, uint32_t count) {
+bool writeStream(AudioStreamObject* device, uint32_t offset, const uint8_t* data, uint32_t count) {
     void* first = nullptr;
     void* second = nullptr;
     DWORD firstBytes = 0;
@@ -54,7 +54,7 @@ bool writeStream(AudioDeviceObject* device, uint32_t offset, const uint8_t* data
     return SUCCEEDED(device->stream->Unlock(first, firstBytes, second, secondBytes));
 }
 
-bool openStream(AudioDeviceObject* device) {
+bool openStream(AudioStreamObject* device) {
     if (device->failed) return false;
     if (device->stream != nullptr) return true;
     const uint32_t block = std::max<uint32_t>(device->format.nBlockAlign, 1);
@@ -79,7 +79,7 @@ bool openStream(AudioDeviceObject* device) {
 }
 
 // Brings the ring up to the device's cursors.
-bool refresh(AudioDeviceObject* device) {
+bool refresh(AudioStreamObject* device) {
     DWORD play = 0;
     DWORD safe = 0;
     if (FAILED(device->stream->GetCurrentPosition(&play, &safe))) {
@@ -96,32 +96,29 @@ bool refresh(AudioDeviceObject* device) {
 
 } // namespace
 
-AudioDevice createAudioDevice(const WaveFormat& format) {
+// The device for the default playback device (no GUID, no aggregation),
+// at the priority level for the window, in the designed wave format: PCM,
+// mono, 16 bits, its block alignment and byte rate computed.
+AudioStream openAudio(Window window, uint32_t sampleRate) {
     IDirectSound8* sound = nullptr;
     if (FAILED(DirectSoundCreate8(nullptr, &sound, nullptr)) || sound == nullptr) return nullptr;
-    auto* device = new AudioDeviceObject;
+    auto* device = new AudioStreamObject;
     device->device = sound;
-    device->format.wFormatTag = format.formatTag;
-    device->format.nChannels = format.channels;
-    device->format.nSamplesPerSec = format.samplesPerSecond;
-    device->format.nAvgBytesPerSec = format.bytesPerSecond;
-    device->format.nBlockAlign = format.blockAlign;
-    device->format.wBitsPerSample = format.bitsPerSample;
-    device->format.cbSize = format.extraSize;
+    device->format.wFormatTag = WAVE_FORMAT_PCM;
+    device->format.nChannels = 1;
+    device->format.wBitsPerSample = 16;
+    device->format.nBlockAlign = device->format.nChannels * device->format.wBitsPerSample / 8;
+    device->format.nSamplesPerSec = sampleRate;
+    device->format.nAvgBytesPerSec = device->format.nBlockAlign * sampleRate;
+    device->format.cbSize = 0;
+    // Without a cooperative level DirectSound makes no buffers; a refused
+    // one leaves a device that queues nothing.
+    if (FAILED(device->device->SetCooperativeLevel(win32::hwndOf(window), DSSCL_PRIORITY)))
+        drop(device);
     return device;
 }
 
-bool setCooperativeLevel(AudioDevice device, Window window) {
-    if (device == nullptr || device->failed) return false;
-    // Without a cooperative level DirectSound makes no buffers.
-    if (FAILED(device->device->SetCooperativeLevel(win32::hwndOf(window), DSSCL_PRIORITY))) {
-        drop(device);
-        return false;
-    }
-    return true;
-}
-
-void releaseAudioDevice(AudioDevice device) {
+void closeAudio(AudioStream device) {
     if (device == nullptr) return;
     if (device->stream != nullptr) {
         device->stream->Stop();
@@ -131,7 +128,7 @@ void releaseAudioDevice(AudioDevice device) {
     delete device;
 }
 
-bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count) {
+bool queueAudio(AudioStream device, const int16_t* samples, uint32_t count) {
     if (device == nullptr || samples == nullptr || !openStream(device) || !refresh(device))
         return false;
     const uint32_t block = device->format.nBlockAlign;
@@ -157,13 +154,13 @@ bool queueAudio(AudioDevice device, const int16_t* samples, uint32_t count) {
     return true;
 }
 
-uint32_t queuedAudioSamples(AudioDevice device) {
+uint32_t queuedAudio(AudioStream device) {
     if (device == nullptr || device->stream == nullptr || device->failed || !refresh(device))
         return 0;
     return device->ring.pending() / sizeof(int16_t);
 }
 
-void playAudio(AudioDevice device, bool play) {
+void playAudio(AudioStream device, bool play) {
     if (device == nullptr || play == device->playing || !openStream(device)) return;
     const HRESULT result =
         play ? device->stream->Play(0, 0, DSBPLAY_LOOPING) : device->stream->Stop();

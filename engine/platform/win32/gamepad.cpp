@@ -46,7 +46,7 @@ class Gamepads {
 
     // The key changes of one reading go out one per call; the controller is
     // read again once they all have.
-    bool next(uint32_t& virtualKey, bool& down) {
+    bool next(Key& key, bool& down) {
         if (delivered == pending.count()) {
             pending = {};
             delivered = 0;
@@ -54,7 +54,7 @@ class Gamepads {
         }
         if (delivered == pending.count()) return false;
         const GamepadKeys::Change& change = pending[delivered++];
-        virtualKey = change.virtualKey;
+        key = change.key;
         down = change.down;
         return true;
     }
@@ -99,9 +99,9 @@ class Gamepads {
 
 } // namespace
 
-bool nextGamepadKey(uint32_t& virtualKey, bool& down) {
+bool nextGamepadKey(Key& key, bool& down) {
     static Gamepads gamepads;
-    return gamepads.next(virtualKey, down);
+    return gamepads.next(key, down);
 }
 
 } // namespace platform::win32

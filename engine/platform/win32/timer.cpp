@@ -41,14 +41,14 @@ bool win32::timerPeriodHeld() {
     return finePeriod().isHeld();
 }
 
-uint32_t getTimeMs() {
+uint32_t timeMicros() {
     finePeriod();
-    return timeGetTime();
+    return timeGetTime() * 1000u;
 }
 
-void sleepMs(uint32_t milliseconds) {
+void sleepMicros(uint32_t micros) {
     finePeriod();
-    Sleep(milliseconds);
+    Sleep(micros / 1000u);
 }
 
 } // namespace platform

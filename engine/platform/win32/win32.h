@@ -2,27 +2,41 @@
 
 #include <windows.h>
 
+#include "engine/platform/event_queue.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/win32/presenter.h"
 
-// What the Win32 back end's translation units share. Window and font
-// handles cross the seam as the system's own handles.
+// What the Win32 back end's translation units share: the window behind a
+// platform::Window, the events its window procedure has turned out, the
+// controllers and the timer.
+
+struct platform::WindowObject {
+    HWND hwnd = nullptr;
+    WindowSpec spec;
+    win32::Presenter presenter;
+    bool fullscreen = false;
+    // What a full screen window gives back when it leaves full screen.
+    LONG windowedStyle = 0;
+    WINDOWPLACEMENT windowedPlacement{};
+};
+
 namespace platform::win32 {
 
-inline Window windowOf(HWND window) {
-    return reinterpret_cast<Window>(window);
-}
 inline HWND hwndOf(Window window) {
-    return reinterpret_cast<HWND>(window);
+    return window != nullptr ? window->hwnd : nullptr;
 }
 
-// The system's objects behind the seam's drawing handles.
-HDC contextHandle(DeviceContext context);
-HBITMAP bitmapHandle(Bitmap bitmap);
+// The window of ours behind a system window, or null.
+WindowObject* windowOf(HWND window);
 
-// A key message that a game controller's change stands for: one per call,
+// The events the window procedure made of the messages dispatched to it,
+// waiting for pollEvent.
+EventQueue& pendingEvents();
+
+// A key event that a game controller's change stands for: one per call,
 // the first of the keys whose state changed. False when nothing changed or
 // there is no controller.
-bool nextGamepadKey(uint32_t& virtualKey, bool& down);
+bool nextGamepadKey(Key& key, bool& down);
 
 // Whether the multimedia timer runs at 1 ms periods for this process: asked
 // for at the first use of the clock, released at exit.

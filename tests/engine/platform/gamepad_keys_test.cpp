@@ -15,29 +15,31 @@ using platform::GamepadKeys;
 using platform::PadAxis;
 using platform::PadButton;
 
-constexpr uint32_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kSpace = 32, kEscape = 27;
+constexpr platform::Key kLeft = platform::Key::Left, kUp = platform::Key::Up,
+                        kRight = platform::Key::Right, kDown = platform::Key::Down,
+                        kSpace = platform::Key::Space, kEscape = platform::Key::Escape;
 
 struct Key {
     bool down;
-    uint32_t virtualKey;
+    platform::Key key;
 };
-constexpr Key down(uint32_t key) {
+constexpr Key down(platform::Key key) {
     return {true, key};
 }
-constexpr Key up(uint32_t key) {
+constexpr Key up(platform::Key key) {
     return {false, key};
 }
 
 std::string describe(const std::vector<Key>& keys) {
     std::string text;
     for (const Key& k : keys)
-        text += (k.down ? " down " : " up ") + std::to_string(k.virtualKey);
+        text += std::string(k.down ? " down " : " up ") + platform::keyName(k.key);
     return text.empty() ? " none" : text;
 }
 std::string describe(const GamepadKeys::Changes& changes) {
     std::vector<Key> keys;
     for (const GamepadKeys::Change& c : changes)
-        keys.push_back({c.down, c.virtualKey});
+        keys.push_back({c.down, c.key});
     return describe(keys);
 }
 
@@ -85,7 +87,7 @@ TEST(GamepadKeys, ButtonsAreTheArrowsTheCoinAndStart) {
     GamepadKeys keys;
     const struct {
         PadButton button;
-        uint32_t key;
+        platform::Key key;
     } cases[] = {
         {PadButton::DpadLeft, kLeft}, {PadButton::DpadRight, kRight}, {PadButton::DpadUp, kUp},
         {PadButton::DpadDown, kDown}, {PadButton::A, kSpace},         {PadButton::Start, kEscape},

@@ -17,27 +17,30 @@
 
 namespace {
 
-using platform::MessageKind;
+using platform::EventKind;
 
 struct KeyMessage {
-    MessageKind kind;
-    uint32_t virtualKey;
+    EventKind kind;
+    platform::Key key;
     bool operator==(const KeyMessage&) const = default;
 };
 
 std::string describe(const std::vector<KeyMessage>& messages) {
     std::string text;
     for (const KeyMessage& m : messages)
-        text += (m.kind == MessageKind::KeyDown ? " down " : " up ") + std::to_string(m.virtualKey);
+        text += std::string(m.kind == EventKind::KeyDown ? " down " : " up ") +
+                platform::keyName(m.key);
     return text.empty() ? " none" : text;
 }
 
-constexpr uint32_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kSpace = 32, kEscape = 27;
-constexpr KeyMessage down(uint32_t key) {
-    return {MessageKind::KeyDown, key};
+constexpr platform::Key kLeft = platform::Key::Left, kUp = platform::Key::Up,
+                        kRight = platform::Key::Right, kDown = platform::Key::Down,
+                        kSpace = platform::Key::Space, kEscape = platform::Key::Escape;
+constexpr KeyMessage down(platform::Key key) {
+    return {EventKind::KeyDown, key};
 }
-constexpr KeyMessage up(uint32_t key) {
-    return {MessageKind::KeyUp, key};
+constexpr KeyMessage up(platform::Key key) {
+    return {EventKind::KeyUp, key};
 }
 
 struct Step {
@@ -54,7 +57,8 @@ class Gamepad : public ::testing::Test {
         ::setenv("SDL_VIDEODRIVER", "dummy", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
-        ASSERT_TRUE(createMainWindow(1, window)) << SDL_GetError();
+        window = createMainWindow();
+        ASSERT_NE(window, nullptr) << platform::windowError();
         windowOwner.reset(window);
         plugIn();
     }
@@ -119,16 +123,16 @@ class Gamepad : public ::testing::Test {
         }
     }
 
-    // The key messages the queue holds now; every other message is dropped.
+    // The key events waiting now, all of them a controller's; every other
+    // event is dropped.
     std::vector<KeyMessage> drain() {
         std::vector<KeyMessage> keys;
-        platform::Message message;
+        platform::Event event;
         for (int32_t round = 0; round < 3; ++round) {
-            while (platform::peekMessage(message)) {
-                if (message.kind != MessageKind::KeyDown && message.kind != MessageKind::KeyUp)
-                    continue;
-                EXPECT_EQ(message.window, window);
-                keys.push_back({message.kind, static_cast<uint32_t>(message.wParam)});
+            while (platform::pollEvent(event)) {
+                if (event.kind != EventKind::KeyDown && event.kind != EventKind::KeyUp) continue;
+                EXPECT_TRUE(event.controller);
+                keys.push_back({event.kind, event.key});
             }
         }
         return keys;

@@ -15,29 +15,30 @@ namespace {
 using platform::GamepadKeys;
 using namespace platform::win32;
 
-constexpr uint32_t kLeft = 0x25, kRight = 0x27, kUp = 0x26, kDown = 0x28, kSpace = 0x20,
-                   kEscape = 0x1B;
+constexpr platform::Key kLeft = platform::Key::Left, kRight = platform::Key::Right,
+                        kUp = platform::Key::Up, kDown = platform::Key::Down,
+                        kSpace = platform::Key::Space, kEscape = platform::Key::Escape;
 
 std::string describe(const GamepadKeys::Changes& changes) {
     std::string text;
     for (const GamepadKeys::Change& c : changes)
-        text += (c.down ? " down " : " up ") + std::to_string(c.virtualKey);
+        text += std::string(c.down ? " down " : " up ") + platform::keyName(c.key);
     return text.empty() ? " none" : text;
 }
 struct Key {
     bool down;
-    uint32_t virtualKey;
+    platform::Key key;
 };
 std::string describe(const std::vector<Key>& keys) {
     std::string text;
     for (const Key& k : keys)
-        text += (k.down ? " down " : " up ") + std::to_string(k.virtualKey);
+        text += std::string(k.down ? " down " : " up ") + platform::keyName(k.key);
     return text.empty() ? " none" : text;
 }
-constexpr Key down(uint32_t key) {
+constexpr Key down(platform::Key key) {
     return {true, key};
 }
-constexpr Key up(uint32_t key) {
+constexpr Key up(platform::Key key) {
     return {false, key};
 }
 

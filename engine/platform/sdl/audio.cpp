@@ -1,0 +1,83 @@
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/platform/platform.h"
+
+// SDL's audio queue and its clock. The stream is one SDL audio device fed
+// through SDL_QueueAudio: SDL's own thread drains the queue and plays
+// silence when it is empty, so no callback of ours runs on another thread.
+// SDL's audio runs while a stream is open.
+
+struct platform::AudioStreamObject {
+    SDL_AudioDeviceID id = 0;
+};
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kBytesPerSample = sizeof(int16_t); // mono
+
+void stopAudio() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+} // namespace
+
+AudioStream openAudio(Window, uint32_t sampleRate) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    SDL_AudioSpec wanted{};
+    wanted.freq = static_cast<int>(sampleRate);
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    // 512 samples is 10.7 ms at 48 kHz: the block SDL's own thread takes
+    // from the queue at a time, small against a frame's 16 ms.
+    wanted.samples = 512;
+    // No callback: SDL's thread drains the queue that queueAudio fills. SDL
+    // converts to whatever the hardware takes, so the obtained format is the
+    // wanted one.
+    wanted.callback = nullptr;
+    SDL_AudioSpec obtained{};
+    // Opened paused: playAudio starts it.
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (id == 0) {
+        stopAudio();
+        return nullptr;
+    }
+    return new AudioStreamObject{id};
+}
+
+// A device that was unplugged is stopped by SDL for good while its thread
+// goes on draining the queue into nothing, so it is asked before each push.
+bool queueAudio(AudioStream stream, const int16_t* samples, uint32_t count) {
+    if (stream == nullptr || SDL_GetAudioDeviceStatus(stream->id) == SDL_AUDIO_STOPPED)
+        return false;
+    return SDL_QueueAudio(stream->id, samples, count * kBytesPerSample) == 0;
+}
+
+uint32_t queuedAudio(AudioStream stream) {
+    if (stream == nullptr) return 0;
+    return SDL_GetQueuedAudioSize(stream->id) / kBytesPerSample;
+}
+
+void playAudio(AudioStream stream, bool play) {
+    if (stream != nullptr) SDL_PauseAudioDevice(stream->id, play ? 0 : 1);
+}
+
+void closeAudio(AudioStream stream) {
+    if (stream == nullptr) return;
+    SDL_CloseAudioDevice(stream->id);
+    delete stream;
+    stopAudio();
+}
+
+uint32_t timeMicros() {
+    return SDL_GetTicks() * 1000u;
+}
+
+void sleepMicros(uint32_t micros) {
+    SDL_Delay(micros / 1000u);
+}
+
+} // namespace platform
