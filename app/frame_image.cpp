@@ -1,7 +1,5 @@
 #include "app/frame_image.h"
 
-#include <cstdio>
-#include <memory>
 #include <png.h>
 
 #include "engine/color.h"
@@ -26,28 +24,17 @@ FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t heig
     return image;
 }
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-} // namespace
-
-bool writeRawImage(const std::string& path, const FrameImage& image) {
+bool writeRawImage(std::FILE* out, const FrameImage& image) {
     std::vector<uint8_t> bytes;
     bytes.reserve(image.pixels.size() * 2);
     for (const uint16_t pixel : image.pixels) {
         bytes.push_back(static_cast<uint8_t>(pixel & 0xFF));
         bytes.push_back(static_cast<uint8_t>(pixel >> 8));
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
-    return std::fclose(file.release()) == 0;
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
-bool writePngImage(const std::string& path, const FrameImage& image) {
+bool writePngImage(std::FILE* out, const FrameImage& image) {
     std::vector<uint8_t> rgb;
     rgb.reserve(image.pixels.size() * 3);
     for (const uint16_t pixel : image.pixels) {
@@ -62,7 +49,7 @@ bool writePngImage(const std::string& path, const FrameImage& image) {
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
     const int written =
-        png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), image.width * 3, nullptr);
+        png_image_write_to_stdio(&png, out, 0, rgb.data(), image.width * 3, nullptr);
     png_image_free(&png);
     return written != 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <cstdio>
 #include <vector>
 
 // A picture of the framebuffer: RGB565 pixels, row-major, top row first.
@@ -16,8 +16,9 @@ struct FrameImage {
 // components shifted up with their low bits clear, so nothing is lost.
 FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t height);
 
-// width x height x 2 bytes, each pixel little-endian.
-bool writeRawImage(const std::string& path, const FrameImage& image);
+// width x height x 2 bytes, each pixel little-endian, written front to back
+// to an open stream (a file, a pipe or standard output).
+bool writeRawImage(std::FILE* out, const FrameImage& image);
 
 // 8-bit RGB PNG with the components read back as the window shows them.
-bool writePngImage(const std::string& path, const FrameImage& image);
+bool writePngImage(std::FILE* out, const FrameImage& image);

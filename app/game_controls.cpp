@@ -1,7 +1,4 @@
 // The player's controls beside the cabinet's: pause and save states.
-#include <cstdio>
-#include <vector>
-
 #include "app/game_engine.h"
 #include "engine/log.h"
 
@@ -12,7 +9,7 @@ using platform::Key;
 constexpr Key kKeyPause = Key::P;
 constexpr Key kKeySave = Key::F5;
 constexpr Key kKeyLoad = Key::F9;
-constexpr int32_t kSlotCount = 9;
+constexpr int32_t kSlotCount = SaveSlots::kSlotCount;
 
 // The slot a digit key selects (1-9 of the main keyboard or of the numeric
 // keypad), 0 for any other key.
@@ -36,14 +33,11 @@ void GameEngine::keyEvent(Key key, bool down) {
 
     switch (key) {
     case kKeyPause: setPaused(!paused); return;
-    case kKeySave: saveStateFile(slotFileName(saveSlot)); return;
-    case kKeyLoad: loadStateFile(slotFileName(saveSlot)); return;
+    case kKeySave: saveStateFile(slots.currentFile()); return;
+    case kKeyLoad: loadStateFile(slots.currentFile()); return;
     default: break;
     }
-    if (const int32_t slot = slotOfKey(key); slot != 0) {
-        saveSlot = slot;
-        writeLog("Save state slot %d\n", slot);
-    }
+    if (const int32_t slot = slotOfKey(key); slot != 0) slots.choose(slot);
 }
 
 void GameEngine::setPaused(bool pause) {
@@ -52,49 +46,14 @@ void GameEngine::setPaused(bool pause) {
     writeLog(paused ? "Paused\n" : "Resumed\n");
 }
 
-std::string GameEngine::slotFileName(int32_t slot) {
-    char name[32];
-    std::snprintf(name, sizeof name, "kuvpac-%d.state", static_cast<int>(slot));
-    return name;
-}
-
 savestate::Problem GameEngine::saveStateFile(const std::string& path) {
-    savestate::Problem problem = savestate::Problem::None;
-    if (!currentMachine) {
-        problem = savestate::Problem::NoMachine;
-    } else {
-        std::array<uint8_t, savestate::kFileSize> file{};
-        savestate::encode(*currentMachine, romSetChecksum, file);
-        if (!savestate::writeFileWhole(path, file.data(), file.size()))
-            problem = savestate::Problem::Unwritable;
-    }
-    if (problem == savestate::Problem::None) {
-        writeLog("Save state saved to '%s'\n", path.c_str());
-    } else {
-        writeLog("Save state '%s' not saved: %s\n", path.c_str(), savestate::describe(problem));
-    }
-    return problem;
+    return slots.save(currentMachine.get(), romSetChecksum, path);
 }
 
 savestate::Problem GameEngine::loadStateFile(const std::string& path) {
-    std::vector<uint8_t> file;
-    uint32_t frameCount = 0;
-    savestate::Problem problem = savestate::Problem::NoMachine;
-    if (currentMachine) problem = savestate::readFile(path, file);
-    if (problem == savestate::Problem::None)
-        problem = savestate::check(file, romSetChecksum, frameCount);
-    if (problem != savestate::Problem::None) {
-        writeLog("Save state '%s' refused: %s\n", path.c_str(), savestate::describe(problem));
-        return problem;
-    }
-
-    currentMachine->loadState(file.data() + savestate::kHeaderSize);
-    // The snapshot leaves the frame count out; restoring it keeps the frames
-    // the picture is drawn on where they were in the saved run.
-    currentMachine->frameCount = static_cast<int32_t>(frameCount);
+    const savestate::Problem problem = slots.load(currentMachine.get(), romSetChecksum, path);
     // Show the loaded screen now rather than on the next drawn frame, so a
     // load while paused is seen at once.
-    drawPicture();
-    writeLog("Save state loaded from '%s'\n", path.c_str());
+    if (problem == savestate::Problem::None) drawPicture();
     return problem;
 }

@@ -1,7 +1,7 @@
 #include "app/game_engine.h"
 
+#include <array>
 #include <cstdio>
-#include <filesystem>
 
 #include "engine/entry.h"
 #include "engine/log.h"
@@ -18,8 +18,7 @@ GameEngine::~GameEngine() {
 int32_t GameEngine::init() {
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
-    if (options.sound)
-        audio->startStream(FrameSound::kSampleRate, SoundPacer::kTargetSamples, kSoundQueueCap);
+    if (options.sound) sound.start();
     return result;
 }
 
@@ -53,30 +52,37 @@ void GameEngine::loadGame(int32_t type) {
     }
 }
 
-std::string GameEngine::describeRomFault() const {
-    std::error_code ignored;
-    const std::string archive = std::filesystem::absolute(archivePath, ignored).string();
-    const std::string member = romFault.member != nullptr ? romFault.member : "";
-    const std::string in = "'" + member + "' in the ROM archive " + archive;
-    switch (romFault.fault) {
-    case RomFault::Archive: {
-        // minizip does not say why it refused; the name itself tells most.
-        const std::filesystem::file_status status = std::filesystem::status(archivePath, ignored);
-        const char* why = !std::filesystem::exists(status)            ? "there is no such file"
-                          : !std::filesystem::is_regular_file(status) ? "it is not a regular file"
-                                                                      : "it is not a zip archive";
-        return "cannot read the ROM archive " + archive + ": " + why;
+bool GameEngine::loadGameROM(int32_t type) {
+    writeLog("Start_loadGameROM\n");
+    writeLog("Filepath '%s'\n", archivePath);
+    romset::RomSetRead read = romset::readSet(archivePath, type);
+    romFault = read.fault;
+    if (!read.commonFilesRead) return false;
+
+    const bool loaded = read.images != nullptr;
+    if (loaded) {
+        // The new board is built while the old one still exists, and only
+        // replaces it once it holds the whole set.
+        const romset::RomImages& images = *read.images;
+        auto machine = std::make_unique<PacmanMachine>();
+        machine->loadProgramROM(images.program());
+        machine->loadGraphicsROM(images.tiles(), images.sprites());
+        machine->loadColorPROM(images.paletteProm(), images.colorProm());
+        currentMachine = std::move(machine);
+        currentMachine->reset();
+        currentMachine->setDipSwitches(options.dipSwitches);
+        romSetChecksum = savestate::romSetChecksum(images.bytes.data(), images.bytes.size());
+        gameType = type;
+        writeLog("romsLoaded\n");
+    } else {
+        writeLog("rom not Loaded\n");
     }
-    case RomFault::MissingMember: return "the ROM archive " + archive + " has no '" + member + "'";
-    case RomFault::UnopenableMember: return "cannot open " + in;
-    case RomFault::DamagedMember:
-        return "cannot read " + in + ": damaged (error " + std::to_string(romFault.code) + ")";
-    case RomFault::UnknownType:
-        return "no board for ROM set type " + std::to_string(romFault.code) + " (archive " +
-               archive + ")";
-    case RomFault::None: break;
-    }
-    return "the ROM set in " + archive + " was not loaded";
+    writeLog("End_loadGameROM\n");
+    return loaded;
+}
+
+bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
+    return romset::unzipMember(archivePath, member, buffer, size, romFault);
 }
 
 void GameEngine::setActive(bool active) {
@@ -86,6 +92,31 @@ void GameEngine::setActive(bool active) {
     if (requested == boIsActive) return;
     boIsActive = requested;
     if (boIsActive) writeLog("set boIsActive = active (true)\n");
+}
+
+void GameEngine::loadSoundProm() {
+    using romset::kSoundPromMember;
+    std::array<uint8_t, romset::kSoundPromSize> table{};
+    uint32_t length = 0;
+    switch (romset::readMemberQuietly(archivePath, kSoundPromMember, table.data(), table.size(),
+                                      length)) {
+    case romset::MemberRead::Absent: return;
+    case romset::MemberRead::Read:
+        currentMachine->wsg.setWaveforms(table.data());
+        // A state carries the waveforms it was made with: the set's checksum
+        // covers them, so the same images with and without this member are
+        // two sets whose states do not mix.
+        romSetChecksum = savestate::romSetChecksum(table.data(), table.size(), romSetChecksum);
+        writeLog("Sound PROM '%s' loaded: the board's own waveforms\n", kSoundPromMember);
+        return;
+    case romset::MemberRead::WrongSize:
+        writeLog("Sound PROM '%s' has %u bytes, not %d: built-in waveforms kept\n",
+                 kSoundPromMember, length, romset::kSoundPromSize);
+        return;
+    case romset::MemberRead::Unreadable:
+        writeLog("Sound PROM '%s' cannot be read: built-in waveforms kept\n", kSoundPromMember);
+        return;
+    }
 }
 
 Engine* createGameEngine(const EngineParams& params) {

@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "app/frame_sound.h"
 #include "app/game_options.h"
-#include "app/save_state.h"
-#include "app/sound_pacer.h"
-#include "app/sound_recorder.h"
+#include "app/rom_set.h"
+#include "app/save_slots.h"
+#include "app/sound_output.h"
 #include "engine/color.h"
 #include "engine/engine.h"
 #include "machine/pacman_machine.h"
@@ -18,7 +17,10 @@
 // reads the ROM set from the zip archive at start-up, then runs one video
 // frame of the board per engine frame.
 //
-// The application state (the loaded board, its game type, the start-up and
+// It composes three parts of its own, each usable alone: the reading of a
+// ROM set from its archive (app/rom_set.h), the player's save slots
+// (app/save_slots.h) and the sound output (app/sound_output.h). The
+// application state (the loaded board, its game type, the start-up and
 // activation flags and the colour-index picture) lives here rather than in
 // file-level globals: the process holds exactly one application object, and
 // keeping the state with it lets tests build as many as they like.
@@ -26,7 +28,7 @@ class GameEngine : public Engine {
   public:
     static constexpr int32_t kFrameWidth = 240;
     static constexpr int32_t kFrameHeight = 320;
-    static constexpr int32_t kPacmanSet = 2; // the only ROM set type this board runs
+    static constexpr int32_t kPacmanSet = romset::kPacmanSet;
 
     explicit GameEngine(const EngineParams& params, const GameOptions& options = {});
     ~GameEngine() override;
@@ -60,55 +62,38 @@ class GameEngine : public Engine {
     void setPaused(bool pause);
     bool isPaused() const { return paused; }
 
-    // Save states of the whole machine (format in app/save_state.h). A save
-    // writes the file whole or not at all; a load checks the file completely
-    // before it touches the board, so a refused file changes nothing. Each
-    // logs one line, and a loaded state is drawn at once.
+    // Save states of the whole machine (format in app/save_state.h), through
+    // the save slots; a loaded state is drawn at once.
     savestate::Problem saveStateFile(const std::string& path);
     savestate::Problem loadStateFile(const std::string& path);
-    // The slot files F5 and F9 use, in the working directory.
-    static std::string slotFileName(int32_t slot);
-    int32_t getSaveSlot() const { return saveSlot; }
 
-    // What made the last loadGameROM fail, and the member it failed on.
-    enum class RomFault : uint8_t {
-        None,
-        Archive,          // no readable archive under the path
-        MissingMember,    // the member is not in the archive
-        UnopenableMember, // its entry cannot be opened for inflating
-        DamagedMember,    // it does not inflate, fails its CRC or is far too long; code says how
-        UnknownType,      // no board for that set type; code is the type
-    };
-    struct RomFaultReport {
-        RomFault fault = RomFault::None;
-        const char* member = nullptr;
-        int32_t code = 0;
-    };
-    const RomFaultReport& lastRomFault() const { return romFault; }
-    // The one line a failed load puts on stderr: what failed, and the
-    // archive's full path.
-    std::string describeRomFault() const;
-    // The sound PROM of a real board, a ninth member the eight-member set
-    // does not need: its waveforms replace the built-in ones when present.
-    static constexpr const char* kSoundPromMember = "82s126.1m";
-    static constexpr int32_t kSoundPromSize = Wsg::kPromSize;
+    // The optional ninth member, read after a whole set has loaded: its
+    // waveforms replace the built-in ones, and the set's checksum then
+    // covers it, so that a state keeps to the waveforms it was made with.
     void loadSoundProm();
-    // Every frame's sound also goes to the recorder (null: none). Without a
-    // device to feed, each frame then has exactly 800 samples.
-    void recordSound(SoundRecorder* recorder) { soundRecorder = recorder; }
 
-  protected:
-    // The queue's hard cap: far above where the pacer keeps it, reached only
-    // when the device stops taking samples.
-    static constexpr uint32_t kSoundQueueCap = 2 * SoundPacer::kBoundSamples;
+    // What the application holds, for its programs and tests to look at.
+    PacmanMachine* machine() const { return currentMachine.get(); }
+    int32_t getGameType() const { return gameType; }
+    bool isActive() const { return boIsActive != 0; }
+    bool isInitDone() const { return initDone != 0; }
+    // The CRC-32 of the loaded set's images in loading order (and of its
+    // sound PROM when the board plays it); save states carry it.
+    uint32_t getRomSetChecksum() const { return romSetChecksum; }
+    const Color* getFramebuffer() const { return framebuffer; }
+    // What made the last loadGameROM fail, and the member it failed on.
+    using RomFault = romset::RomFault;
+    using RomFaultReport = romset::RomFaultReport;
+    const RomFaultReport& lastRomFault() const { return romFault; }
+    // The one line a failed load puts on stderr.
+    std::string describeRomFault() const { return romset::describe(romFault, archivePath); }
 
-    // Renders this frame's sound of the board (none: silence) and hands it
-    // to the device and the recorder.
-    void playFrameSound(PacmanMachine* board);
-    // Reads a member of exactly `size` bytes without a log line; length is
-    // its size as the archive gives it.
-    enum class MemberRead : uint8_t { Absent, Read, WrongSize, Unreadable };
-    MemberRead readQuietly(const char* member, uint8_t* buffer, int32_t size, uint32_t& length);
+    SaveSlots& saveSlots() { return slots; }
+    SoundOutput& soundOutput() { return sound; }
+
+  private:
+    // Renders the board's screen and converts it into the framebuffer.
+    void drawPicture();
 
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
@@ -119,19 +104,12 @@ class GameEngine : public Engine {
     uint8_t boIsActive = 1;
     std::unique_ptr<uint8_t[]> indexBuffer;
     uint32_t romSetChecksum = 0; // of the set in currentMachine
+    romset::RomFaultReport romFault;
     bool paused = false;
-    int32_t saveSlot = 1;
     std::bitset<platform::kKeyCount> heldKeys; // the keys down now, to tell repeats
 
-    FrameSound frameSound;
-    SoundPacer soundPacer{FrameSound::kNominalSamples};
-    SoundRecorder* soundRecorder = nullptr;
-
-  private:
-    // Renders the board's screen and converts it into the framebuffer.
-    void drawPicture();
-
-    RomFaultReport romFault;
+    SaveSlots slots;
+    SoundOutput sound{*audio};
 };
 
 // The factory the process entry constructs the application with.

@@ -38,12 +38,12 @@ void GameEngine::update() {
     if (!currentMachine || paused) {
         // Without a board, or paused, the frame still has its samples: silent
         // ones, so the device stays fed and a recording keeps its length.
-        playFrameSound(nullptr);
+        sound.playFrame(nullptr);
         return;
     }
 
     currentMachine->runFrame();
-    playFrameSound(currentMachine.get());
+    sound.playFrame(currentMachine.get());
     // The picture is rebuilt on every second frame (30 per second); in
     // between the framebuffer keeps the previous one.
     if (currentMachine->getFrameCount() & 1) drawPicture();

@@ -1,8 +1,8 @@
 // kuvpac-headless: the emulator on the scripted back end. It plays the
 // PUCKMAN.PAC of the working directory for a fixed number of frames with
 // scripted key presses, as fast as the host allows, and writes the last
-// picture and the sound of the whole run. It can start from a save state
-// and leave one behind.
+// picture and the sound of the whole run (to files, or one of them to
+// standard output). It can start from a save state and leave one behind.
 #include <chrono>
 #include <cstdio>
 
@@ -10,6 +10,8 @@
 #include "app/frame_image.h"
 #include "app/game_engine.h"
 #include "app/headless_options.h"
+#include "app/output_file.h"
+#include "app/utf8_arguments.h"
 #include "app/wav_writer.h"
 #include "engine/entry.h"
 #include "engine/platform/headless/headless.h"
@@ -65,6 +67,37 @@ void scriptSession(const HeadlessOptions& options) {
     script::closeWindowAfter(static_cast<uint32_t>(options.frames));
 }
 
+void sayCannotWrite(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "kuvpac-headless: cannot write %s%s%s\n", path.c_str(),
+                 why.empty() ? "" : ": ", why.c_str());
+}
+
+// A picture file that cannot be written should not cost the whole run
+// first: a directory or a device under its name is refused at once.
+bool picturePathsUsable(const HeadlessOptions& options) {
+    for (const std::string* path : {&options.rawPath, &options.pngPath}) {
+        if (path->empty()) continue;
+        const std::string why = OutputFile::refusal(*path);
+        if (!why.empty()) {
+            sayCannotWrite(*path, why);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writePicture(const std::string& path, const FrameImage& image,
+                  bool (*write)(std::FILE*, const FrameImage&)) {
+    if (path.empty()) return true;
+    OutputFile out;
+    std::string why;
+    if (!out.open(path, why) || !write(out.stream(), image) || !out.close()) {
+        sayCannotWrite(path, why);
+        return false;
+    }
+    return true;
+}
+
 bool writePictures(const HeadlessOptions& options) {
     const platform::headless::PresentedImage shown = platform::headless::lastPresented();
     if (shown.pixels == nullptr) {
@@ -72,34 +105,37 @@ bool writePictures(const HeadlessOptions& options) {
         return false;
     }
     const FrameImage image = imageFromPresented(shown.pixels, shown.width, shown.height);
-    if (!options.rawPath.empty() && !writeRawImage(options.rawPath, image)) {
-        std::fprintf(stderr, "kuvpac-headless: cannot write %s\n", options.rawPath.c_str());
-        return false;
-    }
-    if (!options.pngPath.empty() && !writePngImage(options.pngPath, image)) {
-        std::fprintf(stderr, "kuvpac-headless: cannot write %s\n", options.pngPath.c_str());
-        return false;
-    }
-    return true;
+    return writePicture(options.rawPath, image, writeRawImage) &&
+           writePicture(options.pngPath, image, writePngImage);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (answerInfoRequest(argc, argv, "kuvpac-headless", kHeadlessUsage, kHeadlessHelp)) return 0;
+    // File names come as UTF-8, whatever the system's code page.
+    const Utf8Arguments arguments(argc, argv);
+    const int count = arguments.count();
+    const char* const* values = arguments.values();
+    if (answerInfoRequest(count, values, "kuvpac-headless", kHeadlessUsage, kHeadlessHelp))
+        return 0;
     HeadlessOptions options;
     std::string error;
-    if (!parseHeadlessOptions(argc, argv, options, error)) {
+    if (!parseHeadlessOptions(count, values, options, error)) {
         std::fprintf(stderr, "kuvpac-headless: %s\n%s\n", error.c_str(), kHeadlessUsage);
         return kBadArguments;
     }
 
-    // The sound file is opened first, so that a path that cannot be written
-    // fails before the run instead of after it.
+    // The outputs are looked at, and the sound file opened, first: a path
+    // that cannot be written fails before the run instead of after it. The
+    // WAV header goes out at once, announcing the run's 800 samples per
+    // frame, so the file is never sought and a pipe takes it as well.
+    if (!picturePathsUsable(options)) return kOutputFailed;
     WavWriter wav;
     const bool recording = !options.wavPath.empty();
-    if (recording && !wav.open(options.wavPath, FrameSound::kSampleRate)) {
-        std::fprintf(stderr, "kuvpac-headless: cannot write %s\n", options.wavPath.c_str());
+    const uint64_t samples =
+        static_cast<uint64_t>(options.frames) * static_cast<uint64_t>(FrameSound::kNominalSamples);
+    if (recording && !wav.open(options.wavPath, FrameSound::kSampleRate, samples, error)) {
+        sayCannotWrite(options.wavPath, error);
         return kOutputFailed;
     }
     GameOptions game;
@@ -107,7 +143,7 @@ int main(int argc, char** argv) {
     ScriptedGameEngine::StateOutcome states;
     const EngineFactory create = [&](const EngineParams& params) -> Engine* {
         auto* engine = new ScriptedGameEngine(params, game, options, states);
-        if (recording) engine->recordSound(&wav);
+        if (recording) engine->soundOutput().record(&wav);
         return engine;
     };
 
@@ -127,7 +163,7 @@ int main(int argc, char** argv) {
         return kOutputFailed;
     }
     if (recording && !wav.finish()) {
-        std::fprintf(stderr, "kuvpac-headless: cannot write %s\n", options.wavPath.c_str());
+        sayCannotWrite(options.wavPath, "");
         return kOutputFailed;
     }
 

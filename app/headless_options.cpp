@@ -23,7 +23,9 @@ const char* const kHeadlessHelp =
     "  --wav FILE               the sound of the whole run, 48000 Hz mono 16-bit PCM\n"
     "  --load-state FILE        start from this save state, before the first frame\n"
     "  --save-state FILE        write a save state after the last frame\n"
-    "  --bench                  print the emulated frames per second\n";
+    "  --bench                  print the emulated frames per second\n"
+    "\n"
+    "FILE - for --raw, --png or --wav is standard output (one of them at most).\n";
 
 namespace {
 
@@ -140,6 +142,19 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             error = "a press starts after the last frame";
             return false;
         }
+    }
+    // Standard output carries one stream of bytes: one file, and no
+    // --bench line mixed into it.
+    int32_t onStandardOutput = 0;
+    for (const std::string* path : {&options.rawPath, &options.pngPath, &options.wavPath})
+        onStandardOutput += *path == kStandardOutputName ? 1 : 0;
+    if (onStandardOutput > 1) {
+        error = "only one of --raw, --png and --wav can be - (standard output)";
+        return false;
+    }
+    if (onStandardOutput == 1 && options.bench) {
+        error = "--bench prints on standard output, which - already takes";
+        return false;
     }
     return true;
 }

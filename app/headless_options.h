@@ -25,13 +25,17 @@ struct HeadlessOptions {
     bool bench = false;
 };
 
+// The file name of --raw, --png and --wav that stands for standard output.
+inline constexpr const char* kStandardOutputName = "-";
+
 extern const char* const kHeadlessUsage;
 // The --help text after the usage line.
 extern const char* const kHeadlessHelp;
 
 // Parses the command line (argv[0] is the program name). Every number must be
 // plain decimal digits within range and every key one of the six the board
-// reads or one of the player's keys p, f5 and f9; on any fault it returns
+// reads or one of the player's keys p, f5 and f9; at most one output is
+// standard output, and not beside --bench. On any fault it returns
 // false and says why in `error`. --help and --version are answered before
 // this parser runs (infoRequest), so here they are unknown arguments.
 bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options,

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/game_engine.h"
 #include "app/kuvpac_options.h"
+#include "app/utf8_arguments.h"
 #include "engine/entry.h"
 #ifdef _WIN32
 #include "app/parent_console.h"
@@ -18,10 +19,14 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     useParentConsole();
 #endif
-    if (answerInfoRequest(argc, argv, "kuvpac", kKuvpacUsage, kKuvpacHelp)) return 0;
+    // --rom takes a UTF-8 name, whatever the system's code page.
+    const Utf8Arguments arguments(argc, argv);
+    const int count = arguments.count();
+    const char* const* values = arguments.values();
+    if (answerInfoRequest(count, values, "kuvpac", kKuvpacUsage, kKuvpacHelp)) return 0;
     KuvpacOptions options;
     std::string error;
-    if (!parseKuvpacOptions(argc, argv, options, error)) {
+    if (!parseKuvpacOptions(count, values, options, error)) {
         std::fprintf(stderr, "kuvpac: %s\n%s\n", error.c_str(), kKuvpacUsage);
         return kBadArguments;
     }

@@ -280,8 +280,10 @@ Problem readFile(const std::string& path, uint32_t romSet, Movie& out) {
 
 Problem writeFile(const std::string& path, const Movie& movie) {
     const std::vector<uint8_t> bytes = encode(movie);
-    return savestate::writeFileWhole(path, bytes.data(), bytes.size()) ? Problem::None
-                                                                       : Problem::Unwritable;
+    // Written like a save state: whole or not at all.
+    return savestate::writeFileWhole(path, bytes.data(), bytes.size()) == savestate::Problem::None
+               ? Problem::None
+               : Problem::Unwritable;
 }
 
 Movie begin(PacmanMachine& board, uint32_t romSet, Start start) {

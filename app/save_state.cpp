@@ -1,10 +1,10 @@
 #include "app/save_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <random>
 #include <zlib.h>
 
 #include "engine/platform/platform.h"
@@ -31,6 +31,30 @@ struct FileCloser {
 };
 using UniqueStdFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// Attempts at a temporary name before a save gives up: each name is new
+// with all but certainty, so only a folder full of planted names runs out.
+constexpr int32_t kTemporaryNameAttempts = 64;
+
+Problem problemOf(platform::FileError error) {
+    switch (error) {
+    case platform::FileError::Device: return Problem::Device;
+    case platform::FileError::InUse: return Problem::InUse;
+    default: return Problem::Unwritable;
+    }
+}
+
+// Writes all the bytes, or says it could not.
+bool writeAll(platform::File file, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const int32_t chunk = static_cast<int32_t>(std::min<size_t>(size, 1u << 20));
+        const int32_t written = platform::writeFile(file, data, chunk);
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
 } // namespace
 
 const char* describe(Problem problem) {
@@ -44,12 +68,24 @@ const char* describe(Problem problem) {
     case Problem::Damaged: return "damaged";
     case Problem::OtherRomSet: return "made on another ROM set";
     case Problem::Unwritable: return "cannot write the file";
+    case Problem::Device: return "a device, not a file";
+    case Problem::InUse: return "in use by another program";
     }
     return "unknown problem";
 }
 
-uint32_t romSetChecksum(const uint8_t* images, size_t size) {
-    return crcOf(0, images, size);
+// The target's own name leads, so that a leftover says whose it was.
+std::string temporaryName(const std::string& path) {
+    thread_local std::mt19937_64 generator{(static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                           std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
+                  static_cast<unsigned long long>(generator()));
+    return path + suffix;
+}
+
+uint32_t romSetChecksum(const uint8_t* images, size_t size, uint32_t sofar) {
+    return crcOf(sofar, images, size);
 }
 
 void encode(PacmanMachine& machine, uint32_t romSet, std::array<uint8_t, kFileSize>& file) {
@@ -81,7 +117,13 @@ Problem check(const std::vector<uint8_t>& file, uint32_t romSet, uint32_t& frame
 Problem readFile(const std::string& path, std::vector<uint8_t>& bytes) {
     // A pipe or device under the slot's name is refused at once, never waited on.
     const UniqueStdFile file(platform::openRegularFileForReading(path.c_str()));
-    if (file == nullptr) return Problem::Unreadable;
+    if (file == nullptr) {
+        switch (platform::pathKind(path.c_str())) {
+        case platform::PathKind::Device: return Problem::Device;
+        case platform::PathKind::InUse: return Problem::InUse;
+        default: return Problem::Unreadable;
+        }
+    }
     bytes.resize(kFileSize + 1);
     const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get()) != 0) return Problem::Unreadable;
@@ -89,24 +131,35 @@ Problem readFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return Problem::None;
 }
 
-bool writeFileWhole(const std::string& path, const uint8_t* data, size_t size) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(data, 1, size, file) == size && std::fflush(file) == 0;
-    // fclose reports a write the buffer still held; either fault drops the
-    // temporary and leaves the target as it was.
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(temporary.c_str());
-        return false;
+Problem writeFileWhole(const std::string& path, const uint8_t* data, size_t size,
+                       const TemporaryNames& names) {
+    // Renaming over a device would take its name from it; a link to one
+    // is refused too, though only the link would be replaced.
+    if (platform::pathKind(path.c_str()) == platform::PathKind::Device) return Problem::Device;
+
+    std::string temporary;
+    platform::UniqueFile file;
+    platform::FileError error = platform::FileError::Exists;
+    for (int32_t attempt = 0; attempt < kTemporaryNameAttempts && file == nullptr &&
+                              error == platform::FileError::Exists;
+         ++attempt) {
+        temporary = names(path);
+        file.reset(platform::createNewFile(temporary.c_str(), error));
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        return false;
+    if (file == nullptr) return problemOf(error);
+
+    const bool written = writeAll(file.get(), data, size);
+    file.reset();
+    // Either fault drops the temporary and leaves the target as it was.
+    if (!written) {
+        platform::removeFile(temporary.c_str());
+        return Problem::Unwritable;
     }
-    return true;
+    if (!platform::replaceFile(temporary.c_str(), path.c_str(), error)) {
+        platform::removeFile(temporary.c_str());
+        return problemOf(error);
+    }
+    return Problem::None;
 }
 
 } // namespace savestate

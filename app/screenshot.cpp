@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/output_file.h"
+#include "app/utf8_path.h"
+
 namespace screenshot {
 namespace {
 
@@ -13,13 +16,18 @@ constexpr int32_t kMaxTakes = 1000;
 constexpr const char* kExtension = ".png";
 
 std::filesystem::path inDirectory(const std::string& directory, const std::string& name) {
-    return directory.empty() ? std::filesystem::path(name)
-                             : std::filesystem::path(directory) / name;
+    return directory.empty() ? pathOfUtf8(name) : pathOfUtf8(directory) / name;
 }
 
 bool taken(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+bool writePng(const std::filesystem::path& path, const FrameImage& image) {
+    OutputFile file;
+    std::string why;
+    return file.open(utf8OfPath(path), why) && writePngImage(file.stream(), image) && file.close();
 }
 
 } // namespace
@@ -91,11 +99,11 @@ bool write(const std::string& directory, const FrameImage& image, int32_t scale,
             name = candidate;
     }
     if (name.empty()) return false;
-    if (!writePngImage(inDirectory(directory, name).string(), image)) return false;
+    if (!writePng(inDirectory(directory, name), image)) return false;
     written.picture = name;
     if (scale <= 1) return true;
     const std::string big = scaledName(name, scale);
-    if (!writePngImage(inDirectory(directory, big).string(), scaled(image, scale))) return false;
+    if (!writePng(inDirectory(directory, big), scaled(image, scale))) return false;
     written.scaled = big;
     return true;
 }

@@ -33,7 +33,8 @@ FrameImage imageOfFramebuffer(const Color* pixels, int32_t width, int32_t height
 // Every pixel an N x N block, as the window draws it.
 FrameImage scaled(const FrameImage& image, int32_t scale);
 
-// Writes the picture into `directory` (empty: the working directory) and,
+// Writes the picture into `directory` (a UTF-8 name like every file name of
+// the program; empty: the working directory) and,
 // at a scale above 1, its scaled copy; `written` names what was written,
 // relative to the directory. False when a file cannot be written; a picture
 // written before the fault stays.

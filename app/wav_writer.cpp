@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
-constexpr uint32_t kMaxDataBytes = 0xFFFFFFFFu - WavWriter::kHeaderSize;
 constexpr uint16_t kChannels = 1;
 constexpr uint16_t kBitsPerSample = 16;
 constexpr uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
@@ -38,27 +38,28 @@ std::array<uint8_t, WavWriter::kHeaderSize> header(uint32_t rate, uint32_t dataB
 
 } // namespace
 
-WavWriter::~WavWriter() {
-    if (file != nullptr) std::fclose(file);
-}
-
-bool WavWriter::open(const std::string& path, uint32_t sampleRate) {
-    if (file != nullptr) std::fclose(file);
-    file = std::fopen(path.c_str(), "wb");
-    rate = sampleRate;
+bool WavWriter::open(const std::string& path, uint32_t sampleRate, uint64_t samples,
+                     std::string& why) {
     dataBytes = 0;
-    failed = file == nullptr;
-    if (failed) return false;
-    const auto h = header(rate, 0);
-    failed = std::fwrite(h.data(), 1, h.size(), file) != h.size();
+    failed = true;
+    if (samples > kMaxSamples) {
+        why = "the run is too long for a WAV file (at most " + std::to_string(kMaxSamples) +
+              " samples)";
+        return false;
+    }
+    if (!out.open(path, why)) return false;
+    announced = static_cast<uint32_t>(samples * kBlockAlign);
+    const auto h = header(sampleRate, announced);
+    failed = std::fwrite(h.data(), 1, h.size(), out.stream()) != h.size();
+    if (failed) why = "cannot be written";
     return !failed;
 }
 
 void WavWriter::recordFrame(const int16_t* samples, int32_t count) {
-    if (file == nullptr || failed || count <= 0) return;
+    if (out.stream() == nullptr || failed || count <= 0) return;
     const uint32_t bytes = static_cast<uint32_t>(count) * kBlockAlign;
-    if (bytes > kMaxDataBytes - dataBytes) {
-        failed = true;
+    if (bytes > announced - dataBytes) {
+        failed = true; // more than the header said: the file would lie
         return;
     }
     // Little-endian on the way out, a frame at a time into a fixed buffer.
@@ -68,18 +69,14 @@ void WavWriter::recordFrame(const int16_t* samples, int32_t count) {
         for (int32_t i = 0; i < n; ++i)
             put16(&chunk[2 * static_cast<size_t>(i)], static_cast<uint16_t>(samples[done + i]));
         const size_t size = 2 * static_cast<size_t>(n);
-        if (std::fwrite(chunk.data(), 1, size, file) != size) failed = true;
+        if (std::fwrite(chunk.data(), 1, size, out.stream()) != size) failed = true;
         done += n;
     }
     dataBytes += bytes;
 }
 
 bool WavWriter::finish() {
-    if (file == nullptr) return false;
-    const auto h = header(rate, dataBytes);
-    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file) != h.size())
-        failed = true;
-    if (std::fclose(file) != 0) failed = true;
-    file = nullptr;
+    if (dataBytes != announced) failed = true;
+    if (!out.close()) failed = true;
     return !failed;
 }

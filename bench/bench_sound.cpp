@@ -52,7 +52,7 @@ class TimedGame : public GameEngine {
         // Half the frame's samples wait behind the queue's older ones: the
         // mean time a sample spends queued, in the second half of the run.
         if (frame > kFrames / 2 && audio->isStreaming())
-            queuedSum += audio->queuedSamples() - frameSound.lastCount() / 2.0;
+            queuedSum += audio->queuedSamples() - soundOutput().lastCount() / 2.0;
         if (frame == kFrames) quit(0);
     }
 

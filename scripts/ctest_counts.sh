@@ -13,3 +13,17 @@ ctest_counts() {
   s=$(grep -cE '^[[:space:]]*[0-9]+ - .*\(Skipped\)$' "$1")
   echo "$((t - f - s)) $f $s"
 }
+
+# first_error LOG prints the first error line of a ctest run that stopped
+# before its summary, with the lines that give its reason (the program and
+# "Result: ..." of a test list that could not be read).
+first_error() {
+  local line
+  line=$(grep -n -m 1 -E '(^CMake Error|[Ee]rror)' "$1" | cut -d: -f1)
+  if [ -n "$line" ]; then
+    echo "first error (line $line of the ctest output):"
+    sed -n "${line},$((line + 8))p" "$1"
+  else
+    echo "ctest stopped before its summary without an error line"
+  fi
+}

@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   libx11-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick x11-utils evilwm
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 [ $# -eq 0 ] || packages=("$@")
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once optimised (with the full Z80
 # exerciser run), once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the Debian package made from the optimised build (scripts/test_package.sh),
 # the Windows programs under wine (scripts/test_windows.sh), the page in
 # headless Chromium (scripts/test_web.sh), then bounded fuzzing runs of every
 # fuzz target.
@@ -26,6 +27,11 @@ run_ctest() {
     passed=$((passed + p))
     failed=$((failed + f))
     skipped=$((skipped + s))
+  else
+    # Stopped before its summary: the suite as a whole failed.
+    first_error "$log"
+    failed=$((failed + 1))
+    status=1
   fi
   rm -f "$log"
   [ "$rc" -eq 0 ] || status=1
@@ -52,15 +58,31 @@ build() {
   cmake -S "$top" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
 }
 
+# A build that fails runs none of its tests: it counts as one failure, so
+# the last line never reads "0 failed" after it.
+build_failed() {
+  echo "$1: FAILED"
+  failed=$((failed + 1))
+  status=1
+}
+
 echo "== optimised build"
-if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else status=1; fi
+if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else build_failed "optimised build"; fi
 
 echo "== sanitizer build"
 if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_SANITIZE=ON; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 else
-  status=1
+  build_failed "sanitizer build"
 fi
+
+echo "== the Debian package"
+# Made from the optimised build, unpacked and played.
+package_log=$(mktemp)
+"$top/scripts/test_package.sh" "$top/build" 2>&1 | tee "$package_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+add_stage_counts package "$package_log"
+rm -f "$package_log"
 
 echo "== the Windows programs under wine"
 # Compared with the optimised native build; its last line carries the counts.
@@ -84,7 +106,8 @@ echo "== fuzzing"
 # A crash or a broken promise fails the command and leaves the input that
 # caused it in build-fuzz/. The targets may work in private directories of
 # their own, hence absolute paths.
-fuzz_targets=(rom_loader machine_state z80_script headless_options format_text movie_reader)
+fuzz_targets=(rom_loader sound_prom save_state machine_state z80_script headless_options
+  kuvpac_options format_text movie_reader)
 fuzz_seconds=30
 fuzz_scratch=$(mktemp -d)
 if CC=clang CXX=clang++ cmake -S "$top" -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

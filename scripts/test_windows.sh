@@ -114,6 +114,10 @@ fi
 # ctest allows for listing a test program's cases.
 wine cmd /c exit >/dev/null 2>&1
 echo "MEASURE fresh wine prefix: $(seconds_since "$started") s"
+# Wine and its display are up (and a sound device that plays into nothing,
+# through the test programs' HOME): from here a window, GDI or sound case
+# that cannot get its object fails instead of skipping.
+export KUV_DESKTOP_REQUIRED=1
 
 echo "-- the cross-built suites under wine"
 started=$(date +%s.%N)
@@ -130,6 +134,9 @@ if read -r p f s < <(ctest_counts "$work/ctest.log"); then
   skipped=$((skipped + s))
   [ "$f" -eq 0 ] || { status=1; grep -A30 'Failure\|FAILED' "$work/ctest.log" | head -n 80; }
 else
+  # ctest stopped before its summary (a test list it could not read): its
+  # first error line says why, the tail only what came last.
+  first_error "$work/ctest.log"
   tail -n 20 "$work/ctest.log"
   count "FAIL ctest of the cross build ran"
 fi

@@ -6,9 +6,10 @@
 #include "engine/window.h"
 
 std::vector<uint16_t> TestGameEngine::picture() const {
-    std::vector<uint16_t> values(240 * 320);
+    std::vector<uint16_t> values(kFrameWidth * kFrameHeight);
+    const Color* pixels = getFramebuffer();
     for (size_t i = 0; i < values.size(); ++i)
-        values[i] = framebuffer ? framebuffer[i].value : 0;
+        values[i] = pixels != nullptr ? pixels[i].value : 0;
     return values;
 }
 

@@ -16,17 +16,14 @@ class CapturedSound : public SoundRecorder {
     std::vector<std::vector<int16_t>> frames;
 };
 
-// GameEngine with its state opened up for the tests.
+// GameEngine with the engine's own input state and audio device at hand,
+// which the engine keeps for the application; the application's state and
+// parts are GameEngine's own to look at.
 class TestGameEngine : public GameEngine {
   public:
     using GameEngine::GameEngine;
 
-    PacmanMachine* machine() const { return currentMachine.get(); }
-    int32_t type() const { return gameType; }
-    uint8_t active() const { return boIsActive; }
-    uint8_t done() const { return initDone; }
     Input& keys() { return *input; }
-    uint32_t romSet() const { return romSetChecksum; }
     AudioPlayer& player() { return *audio; }
     // The FrameBuffer as raw RGB565 values.
     std::vector<uint16_t> picture() const;

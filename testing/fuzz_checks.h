@@ -12,10 +12,27 @@
 // the same checks in the ordinary and the sanitizer build.
 namespace fuzzcheck {
 
-// The ROM loader: the input is written as PUCKMAN.PAC and loaded, and a set
-// that loads runs for a drawn frame. The first call moves the process into a
-// private working directory for good.
+// The ROM loader: the input is written as PUCKMAN.PAC and loaded; a set that
+// loads holds its members' true bytes (checked against their entries' sizes
+// and CRCs apart from the loader) and runs for a drawn frame. The first call
+// moves the process into a private working directory for good.
 std::string romLoader(const uint8_t* data, size_t size);
+
+// The optional sound PROM member, in an archive loaded as start-up loads it:
+// the board plays its true bytes when it is whole, else the built-in
+// waveforms, and the set's checksum covers exactly what is played.
+std::string soundProm(const uint8_t* data, size_t size);
+
+// A save-state file, read, checked and loaded as F9 does it.
+//
+// Input: a flags byte, then the file's bytes.
+std::string saveState(const uint8_t* data, size_t size);
+// Flags: make the file's checksum right before it is checked (so the fuzzer
+// gets past it), and take the ROM-set checksum in the header as the running
+// set's (so it gets past that too).
+constexpr uint8_t kSealChecksum = 1;
+constexpr uint8_t kOwnRomSet = 2;
+std::vector<uint8_t> saveStateInput(const std::vector<uint8_t>& file, uint8_t flags);
 
 // A board snapshot of any bytes, loaded, run, drawn and sounded.
 //
@@ -51,6 +68,9 @@ enum class Z80Op : uint8_t {
 // The headless runner's command line: the input is its arguments, each
 // ended by a zero byte.
 std::string headlessOptions(const uint8_t* data, size_t size);
+
+// kuvpac's own command line, as headlessOptions.
+std::string kuvpacOptions(const uint8_t* data, size_t size);
 
 // formatText with any format over a fixed pool of arguments.
 //

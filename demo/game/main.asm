@@ -1,4 +1,6 @@
-; KUV MAZE: a small maze game for the Pac-Man board, bundled with kuvpac.
+; KUV MAZE: a maze game for the Pac-Man board, bundled with kuvpac. KUV, a
+; small robot, clears a circuit board of its bits while four bugs chase it;
+; a power chip turns the bugs over for a few seconds, and KUV catches them.
 ;
 ; The start-up code sets the board up and then sleeps in HALT; all the work
 ; of a frame happens in the vertical blank interrupt (interrupt mode 2, its
@@ -6,6 +8,7 @@
 
         include "hardware.asm"
         include "ram.asm"
+        include "graphics.inc"
 
 STATE_ATTRACT   equ 0
 STATE_READY     equ 1
@@ -53,6 +56,7 @@ _regs:
         im 2
 
         call enter_attract
+        call finish_jobs        ; the title at once
         ld a,1
         ld (LATCH_COINS),a
         ld (LATCH_IRQ),a
@@ -74,6 +78,7 @@ vblank:
         call sprites_out        ; what the last frame decided, shown now
         call read_inputs
         call coin_check
+        call run_jobs           ; a slice of any large screen change
         call run_state
         call sound_update
         ld hl,frame
@@ -241,9 +246,14 @@ random:
 
         include "sound.asm"
         include "video.asm"
+        include "jobs.asm"
         include "attract.asm"
         include "play.asm"
+        include "levels.asm"
         include "actors.asm"
+        include "player.asm"
+        include "bugs.asm"
+        include "bonus.asm"
         include "text.asm"
         include "maze.inc"
 

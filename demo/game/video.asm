@@ -4,6 +4,11 @@
 ; bytes per row with two hidden cells at each end. Colour RAM lies 0x400
 ; above and is laid out the same way.
 
+PLAYFIELD       equ VIDEO_RAM + 0x40
+PLAYFIELD_SIZE  equ 28 * 32
+TOP_ROWS        equ VIDEO_RAM + 0x3C0
+BOTTOM_ROWS     equ VIDEO_RAM
+
 ; B = row, C = column -> HL = video RAM address of the cell, DE = the step
 ; from one column to the next one on the right. B and C are kept.
 cell_addr:
@@ -21,7 +26,7 @@ cell_addr:
         add hl,hl
         add hl,hl
         add hl,hl
-        ld de,VIDEO_RAM + 0x40
+        ld de,PLAYFIELD
         add hl,de
         ld a,b
         sub 2
@@ -95,16 +100,18 @@ print_list:
         call print_text
         jr print_list
 
-; Prints the 3-byte BCD number at IY as six digits without leading zeros:
-; B = row, C = column of the first digit, A = colour.
+; Prints the BCD number at IY as digits without leading zeros: B = row,
+; C = column of the first digit, A = colour, and (bcd_bytes) = the number
+; of bytes, two digits each.
 print_bcd:
         push af
         call cell_addr
         pop af
         ld c,a
+        ld a,(bcd_bytes)
+        ld b,a
         xor a
         ld (lead),a
-        ld b,3
 _byte:
         ld a,(iy+0)
         rrca
@@ -140,33 +147,47 @@ _nonzero:
         pop af
         jp put_char
 
-; Fills video RAM with blanks and colour RAM with the text colour.
-clear_screen:
-        ld hl,VIDEO_RAM
-        ld de,VIDEO_RAM + 1
-        ld bc,0x03FF
-        ld (hl),TILE_BLANK
-        ldir
-        ld hl,COLOUR_RAM
-        ld de,COLOUR_RAM + 1
-        ld bc,0x03FF
-        ld (hl),1
-        ldir
-        ret
-
 ; The score lines at the top, in both attract mode and play.
 draw_scores:
         ld hl,score_texts
         call print_list
+        call draw_score_digits
+        jr draw_high_score
+
+; The score, after points were added. A score beyond the high score becomes
+; it at once, so the best score shows while it is being made; the high
+; score is printed again only then.
+draw_score_digits:
         ld iy,score
         ld b,1
         ld c,1
-        ld a,1
-        call print_bcd
+        call print_six
+        ld hl,score
+        ld de,hiscore
+        ld b,3
+_compare:
+        ld a,(de)
+        cp (hl)
+        jr c,_better
+        ret nz
+        inc hl
+        inc de
+        djnz _compare
+        ret
+_better:
+        ld hl,score
+        ld de,hiscore
+        ld bc,3
+        ldir
+draw_high_score:
         ld iy,hiscore
         ld b,1
         ld c,11
-        ld a,1
+; The six digits of the score at IY: B = row, C = column.
+print_six:
+        ld a,3
+        ld (bcd_bytes),a
+        ld a,COLOUR_TEXT
         jp print_bcd
 
 ; "CREDIT n" in the bottom row.
@@ -178,8 +199,20 @@ draw_credits:
         call cell_addr
         ld a,(credits)
         add a,'0'
-        ld c,1
+        ld c,COLOUR_TEXT
         jp put_char
+
+; "LEVEL n" at the right of the bottom row, during a game.
+draw_level:
+        ld hl,level_text
+        call print_text
+        ld iy,level_shown
+        ld b,35
+        ld c,24
+        ld a,1
+        ld (bcd_bytes),a
+        ld a,COLOUR_TEXT
+        jp print_bcd
 
 ; One icon per life in reserve, in the row above the credits.
 draw_lives:
@@ -189,7 +222,7 @@ draw_lives:
         ld a,(lives)
         dec a
         ld b,a
-        ld c,4                  ; the player's colour
+        ld c,COLOUR_KUV
         ld a,5                  ; icons there is room for
 _icon:
         push af
@@ -206,3 +239,31 @@ _have:
         dec a
         jr nz,_icon
         ret
+
+; IX = portrait records (row, column, first tile, colour), ending in 0xFF:
+; each puts the four tiles of a portrait, two by two.
+draw_portraits:
+        ld a,(ix+0)
+        cp 0xFF
+        ret z
+        ld b,a
+        ld c,(ix+1)
+        call cell_addr
+        ld c,(ix+3)
+        ld a,(ix+2)
+        call _pair              ; the top two
+        ld b,(ix+0)
+        inc b
+        ld c,(ix+1)
+        call cell_addr
+        ld c,(ix+3)
+        ld a,(ix+2)
+        add a,2
+        call _pair              ; the bottom two
+        ld de,4
+        add ix,de
+        jr draw_portraits
+_pair:
+        call put_char
+        inc a
+        jp put_char

@@ -109,7 +109,6 @@ bool readPaletteFile(const std::string& path, PaletteImages& images, std::string
     std::vector<std::string> lines;
     if (!readLines(path, lines, error)) return false;
 
-    std::map<std::string, uint8_t> colours;
     std::array<bool, 64> setDefined{};
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -137,7 +136,9 @@ bool readPaletteFile(const std::string& path, PaletteImages& images, std::string
                 return false;
             }
             images.paletteProm[static_cast<size_t>(index)] = *byte;
-            colours[name] = static_cast<uint8_t>(index);
+            images.rgb[static_cast<size_t>(index)] =
+                static_cast<uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+            images.colours[name] = static_cast<uint8_t>(index);
         } else if (kind == "set") {
             int32_t set = 0;
             if (!parseNumber(number, 0, 63, set) || setDefined[static_cast<size_t>(set)]) {
@@ -145,11 +146,12 @@ bool readPaletteFile(const std::string& path, PaletteImages& images, std::string
                 return false;
             }
             setDefined[static_cast<size_t>(set)] = true;
+            images.sets[name] = static_cast<uint8_t>(set);
             for (size_t v = 0; v < 4; ++v) {
                 std::string colour;
                 words >> colour;
-                const auto found = colours.find(colour);
-                if (found == colours.end()) {
+                const auto found = images.colours.find(colour);
+                if (found == images.colours.end()) {
                     error = where(path, i + 1) + "unknown colour \"" + colour + "\"";
                     return false;
                 }
@@ -162,6 +164,94 @@ bool readPaletteFile(const std::string& path, PaletteImages& images, std::string
         } else {
             error = where(path, i + 1) + "expected a \"color\" or a \"set\" line";
             return false;
+        }
+    }
+    return true;
+}
+
+bool readPortraitFile(const std::string& path, std::vector<ArtPortrait>& portraits,
+                      std::string& error) {
+    std::vector<std::string> lines;
+    if (!readLines(path, lines, error)) return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind, tile, sprite;
+        words >> kind >> tile >> sprite;
+        ArtPortrait portrait;
+        if (kind != "portrait" ||
+            !parseNumber(tile, 0, static_cast<int32_t>(kTileCount) - 4, portrait.firstTile) ||
+            !parseNumber(sprite, 0, static_cast<int32_t>(kSpriteCount) - 1, portrait.sprite)) {
+            error = where(path, i + 1) +
+                    "expected \"portrait <first tile 0-252> <sprite 0-63> <name>\"";
+            return false;
+        }
+        std::string more;
+        if (!(words >> portrait.name) || words >> more) {
+            error = where(path, i + 1) + "a portrait's name is one word";
+            return false;
+        }
+        portraits.push_back(std::move(portrait));
+    }
+    return true;
+}
+
+bool readEmblemFile(const std::string& path, const PaletteImages& palette, ArtEmblem& emblem,
+                    std::string& error) {
+    std::vector<std::string> lines;
+    if (!readLines(path, lines, error)) return false;
+    std::map<char, uint32_t> keys; // the RGBA of each key character
+    size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind, character, name;
+        words >> kind >> character >> name;
+        if (kind == "emblem") {
+            if (!parseNumber(character, 1, 256, emblem.size)) {
+                error = where(path, i + 1) + "the emblem's size must lie in 1-256";
+                return false;
+            }
+            break;
+        }
+        if (kind != "key" || character.size() != 1) {
+            error = where(path, i + 1) + "expected \"key <character> <colour name>\" or "
+                                         "\"emblem <size>\"";
+            return false;
+        }
+        if (name == "clear") {
+            keys[character[0]] = 0;
+            continue;
+        }
+        const auto found = palette.colours.find(name);
+        if (found == palette.colours.end()) {
+            error = where(path, i + 1) + "unknown colour \"" + name + "\"";
+            return false;
+        }
+        keys[character[0]] = palette.rgb[found->second] << 8 | 0xFF;
+    }
+    if (emblem.size == 0) {
+        error = path + ": no \"emblem <size>\" line";
+        return false;
+    }
+    const size_t side = static_cast<size_t>(emblem.size);
+    emblem.pixels.clear();
+    for (size_t row = 0; row < side; ++row) {
+        const size_t at = i + 1 + row;
+        if (at >= lines.size() || lines[at].size() != side) {
+            error = where(path, at + 1) + "an emblem row has " + std::to_string(side) +
+                    " key characters";
+            return false;
+        }
+        for (char c : lines[at]) {
+            const auto key = keys.find(c);
+            if (key == keys.end()) {
+                error = where(path, at + 1) + "'" + std::string(1, c) + "' is not a key";
+                return false;
+            }
+            emblem.pixels.push_back(key->second);
         }
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,41 @@ bool readArtFile(const std::string& path, std::vector<ArtPicture>& pictures, std
 // The two colour PROMs of the board as a palette file defines them:
 // "color <index> <name> <red> <green> <blue>" lines give the palette PROM,
 // "set <number> <name> <four colour names>" lines the colour-lookup PROM.
+// The names are kept, so that the game and the maze can name their sets.
 struct PaletteImages {
     std::array<uint8_t, 32> paletteProm{};
     std::array<uint8_t, 256> colorProm{};
+    std::array<uint32_t, 16> rgb{};         // 0xRRGGBB of every palette index
+    std::map<std::string, uint8_t> colours; // palette index by colour name
+    std::map<std::string, uint8_t> sets;    // colour set number by set name
 };
 
 bool readPaletteFile(const std::string& path, PaletteImages& images, std::string& error);
+
+// A sprite shown among the tiles: "portrait <first tile> <sprite> <name>"
+// lines name the sprite whose four 8x8 quarters become the tiles first to
+// first + 3 (top left, top right, bottom left, bottom right), so that the
+// title screen can show the cast in the tile layer, beside their names.
+// The name is one word.
+struct ArtPortrait {
+    int32_t firstTile = 0;
+    int32_t sprite = 0;
+    std::string name;
+};
+
+bool readPortraitFile(const std::string& path, std::vector<ArtPortrait>& portraits,
+                      std::string& error);
+
+// A picture in the palette's own colours, larger than the board's sprites:
+// "key <character> <colour name>" lines (the name "clear" for a transparent
+// pixel), then "emblem <size>" and size rows of size key characters.
+struct ArtEmblem {
+    int32_t size = 0;
+    std::vector<uint32_t> pixels; // row-major; 0xRRGGBBAA, alpha 0 where clear
+};
+
+bool readEmblemFile(const std::string& path, const PaletteImages& palette, ArtEmblem& emblem,
+                    std::string& error);
 
 // Reads the lines of a text file, leaving out comment lines (";" first).
 bool readTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error);

@@ -77,3 +77,14 @@ std::optional<uint8_t> encodeColor(uint8_t red, uint8_t green, uint8_t blue) {
     if (!r || !g || !b) return std::nullopt;
     return static_cast<uint8_t>(*r | (*g << 3) | (*b << 6));
 }
+
+void cutSpriteIntoTiles(const uint8_t* sprite, uint8_t* tiles) {
+    for (size_t quarter = 0; quarter < 4; ++quarter) {
+        const size_t x0 = (quarter & 1) * 8;
+        const size_t y0 = (quarter >> 1) * 8;
+        for (size_t y = 0; y < 8; ++y) {
+            for (size_t x = 0; x < 8; ++x)
+                tiles[quarter * kTilePixels + y * 8 + x] = sprite[(y0 + y) * 16 + x0 + x];
+        }
+    }
+}

@@ -20,6 +20,10 @@ void encodeTiles(const uint8_t* pixels, uint8_t* rom);
 // pixels: 64 sprites of 16x16, sprite s at s * 256, row-major. rom: 4096 bytes.
 void encodeSprites(const uint8_t* pixels, uint8_t* rom);
 
+// The four 8x8 quarters of one 16x16 sprite as four tiles, in the order top
+// left, top right, bottom left, bottom right. sprite: 256 pixels; tiles: 4 * 64.
+void cutSpriteIntoTiles(const uint8_t* sprite, uint8_t* tiles);
+
 // The palette PROM byte that shows exactly this colour, or nothing when one
 // of the components is not a level the resistor network can make.
 std::optional<uint8_t> encodeColor(uint8_t red, uint8_t green, uint8_t blue);

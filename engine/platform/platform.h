@@ -335,8 +335,56 @@ bool seekToEnd(File file);
 void closeFile(File file);
 // Opens an existing regular file for reading as a C stream, following links
 // (the ROM archive). Anything else (a directory, a pipe, a device) is refused
-// with none, at once: the open never waits for a writer.
+// with none, at once: the open never waits for a writer. Another program may
+// rename a file over the name while it is open (a save state replaced).
 std::FILE* openRegularFileForReading(const char* path);
+
+// The program's own files beside the log: save states, the headless
+// runner's pictures and sound, an archive named on the command line. Their
+// names are UTF-8 on every system; Windows takes them through its
+// wide-character calls, so a name outside the code page is the name given.
+// (openRegularFileForReading above takes the same names.)
+
+// What a name leads to, following links.
+enum class PathKind : uint8_t {
+    Missing,   // nothing there, or a folder on the way is missing
+    File,      // a regular file
+    Directory, // a directory
+    Device,    // a character or block device: /dev/null, NUL, CON, COM1
+    Pipe,      // a named pipe or a socket
+    InUse,     // a file another program holds open, sharing it with no one (Windows)
+    Unknown,   // cannot be looked at (no permission on the way)
+};
+PathKind pathKind(const char* path);
+
+// Why a call below failed.
+enum class FileError : uint8_t {
+    None,
+    Exists,    // createNewFile: something (a file, a link, a pipe) already has the name
+    Missing,   // the folder is missing
+    Directory, // the name is a directory
+    Device,    // the name is a device, not a file
+    InUse,     // another program holds the file and shares it with no one
+    Other,     // refused for another reason: no permission, a full disk
+};
+
+// Creates a new regular file for writing under a name that nothing has yet,
+// exclusively: an existing file, link, pipe or device under the name is
+// never opened, followed or waited on (FileError::Exists). Neither the open
+// nor a write ever waits on anything but that new disk file.
+File createNewFile(const char* path, FileError& error);
+// Puts the file `from` in the place of `to` in one step: `to` is then either
+// its old self or the whole new file. A link at `to` is replaced, never
+// followed. Both names are in one folder. Windows refuses while another
+// program has `to` open (FileError::InUse); POSIX never does.
+bool replaceFile(const char* from, const char* to, FileError& error);
+bool removeFile(const char* path);
+// Creates or empties a file and opens it for writing as a C stream. A
+// directory or a device under the name is refused before it is opened; a
+// named pipe is written to like a file.
+std::FILE* openFileForWriting(const char* path, FileError& error);
+// Standard output, switched to binary (no line-end translation on Windows).
+std::FILE* binaryStandardOutput();
 
 // Converts a zero-terminated UTF-16 string to the system's narrow text: the
 // ANSI code page on Windows, UTF-8 elsewhere. Writes at most capacity bytes

@@ -17,7 +17,7 @@ class BundledBoard {
 
     bool loaded() const { return harness->engine().machine() != nullptr; }
     PacmanMachine& board() { return *harness->engine().machine(); }
-    uint32_t romSet() const { return harness->engine().romSet(); }
+    uint32_t romSet() const { return harness->engine().getRomSetChecksum(); }
     EngineHarness& engine() { return *harness; }
     const ScopedWorkDir& directory() const { return dir; }
 

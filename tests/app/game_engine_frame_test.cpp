@@ -142,7 +142,7 @@ TEST(GameEngineFrameWithoutSet, ActiveWithoutABoardDoesNothing) {
     TestGameEngine& engine = harness.engine();
     ASSERT_EQ(engine.init(), 0);
     ASSERT_EQ(engine.machine(), nullptr);
-    ASSERT_EQ(engine.active(), 1);
+    ASSERT_TRUE(engine.isActive());
     dir.enableLog();
     engine.keys().keyDown(KEY_LEFT);
     for (int i = 0; i < 3; ++i)
@@ -189,7 +189,7 @@ class PortRecorder : public GameEngine {
         GameEngine::update();
         uint8_t value = 0;
         for (int32_t bit = 0; bit < 8; ++bit)
-            value |= static_cast<uint8_t>(currentMachine->getInputBit(bit) << bit);
+            value |= static_cast<uint8_t>(machine()->getInputBit(bit) << bit);
         portAfterFrame.push_back(value);
     }
 };

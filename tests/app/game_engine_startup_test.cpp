@@ -2,19 +2,19 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <zlib.h>
 
 #include "engine/entry.h"
 #include "machine/waveforms.h"
 #include "testing/engine_harness.h"
 #include "testing/temp_dir.h"
+#include "tests/app/run_program.h"
 #include "tests/app/test_rom_set.h"
 #include "tests/app/zip_surgery.h"
 
@@ -181,9 +181,9 @@ TEST(GameEngineStartup, LogsEveryStepAndLoadsOnlyAWholeSet) {
         EXPECT_EQ(engine.init(), 0);
         EXPECT_EQ(dir.logLines(), c.log);
         EXPECT_EQ(engine.machine() != nullptr, c.loads);
-        EXPECT_EQ(engine.type(), c.loads ? 2 : 0);
-        EXPECT_EQ(engine.done(), 1);
-        EXPECT_EQ(engine.active(), 1); // start-up never switches the emulation off
+        EXPECT_EQ(engine.getGameType(), c.loads ? 2 : 0);
+        EXPECT_TRUE(engine.isInitDone());
+        EXPECT_TRUE(engine.isActive()); // start-up never switches the emulation off
 
         // A whole set shows its picture after the first frame; anything less
         // leaves the window black.
@@ -230,29 +230,76 @@ TEST(GameEngineStartup, DamagedDataFailsTheMemberWithAReadError) {
     }
 }
 
-// Whether start-up loads the set; nothing when it has not ended within a
-// second, or its child ended any other way than with its answer. On POSIX
-// it runs in a child that an alarm ends, should the open wait for a writer
-// that never comes; Windows has no such names to wait on here (its named
-// pipes are tested with the Win32 file layer).
-std::optional<bool> loadsWithinASecond() {
-#ifdef _WIN32
-    EngineHarness harness;
-    return harness.engine().init() == 0 && harness.engine().machine();
-#else
-    const pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        ::alarm(1);
+// minizip checks a member's CRC only once it has read the size the entry
+// declares, so a member whose data ends early went unchecked: its bytes
+// loaded even when damaged. Such a member is a read error now; one that is
+// honestly shorter than its slot (its entry says so) still loads.
+TEST(GameEngineStartup, AMemberWhoseDataEndsBeforeItsDeclaredSizeIsAReadError) {
+    struct ShortCase {
+        const char* what;
+        const char* member;
+        std::vector<uint8_t> data; // as written; the CRC stored is that of `truth`
+        std::vector<uint8_t> truth;
+        uint32_t declared;
+        Lines log;
+    };
+    const std::vector<PacMember> set = testrom::members();
+    const auto dataOf = [&](const std::string& name) {
+        return std::find_if(set.begin(), set.end(),
+                            [&](const PacMember& m) { return m.name == name; })
+            ->data;
+    };
+    std::vector<uint8_t> damaged = dataOf("namcopac.6e");
+    damaged[0] ^= 0xFF;
+    const Lines program = kBegin + kCommon;
+    const std::vector<ShortCase> cases = {
+        {"namcopac.6e declares 8192, holds 4096 with its first byte damaged", "namcopac.6e",
+         damaged, dataOf("namcopac.6e"), 8192, program + tooLong("namcopac.6e") + kNotLoaded},
+        {"namcopac.6e declares 8192, holds its true 4096", "namcopac.6e", dataOf("namcopac.6e"),
+         dataOf("namcopac.6e"), 8192, program + tooLong("namcopac.6e") + kNotLoaded},
+        {"namcopac.6j declares 200, holds 100", "namcopac.6j", std::vector<uint8_t>(100, 0x3C),
+         std::vector<uint8_t>(100, 0x3C), 200,
+         program + unzipped("namcopac.6e") + unzipped("namcopac.6f") + unzipped("namcopac.6h") +
+             tooLong("namcopac.6j") + kNotLoaded},
+        {"the palette PROM declares 64, holds 32", "82s123.7f", dataOf("82s123.7f"),
+         dataOf("82s123.7f"), 64,
+         kBegin + unzipped("82s126.4a") + tooLong("82s123.7f") + kNoCommon},
+    };
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        dir.enableLog();
+        ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::replaced(c.member, c.data)));
+        std::vector<uint8_t> zip = readFileBytes("PUCKMAN.PAC");
+        const uint32_t crc =
+            static_cast<uint32_t>(crc32(0, c.truth.data(), static_cast<uInt>(c.truth.size())));
+        ASSERT_TRUE(zipsurgery::setCrc(zip, c.member, crc));
+        ASSERT_TRUE(zipsurgery::declareSize(zip, c.member, c.declared));
+        std::FILE* f = std::fopen("PUCKMAN.PAC", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(zip.data(), 1, zip.size(), f);
+        std::fclose(f);
+
         EngineHarness harness;
-        const bool loaded = harness.engine().init() == 0 && harness.engine().machine();
-        ::_exit(loaded ? 10 : 20);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(harness.engine().init(), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(dir.logLines(), c.log);
+        EXPECT_EQ(harness.engine().machine(), nullptr);
+        EXPECT_NE(err.find("cannot read '" + std::string(c.member) + "' in the ROM archive "),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(": damaged (error -103)"), std::string::npos) << err;
     }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
-    if (WEXITSTATUS(status) != 10 && WEXITSTATUS(status) != 20) return std::nullopt;
-    return WEXITSTATUS(status) == 10;
-#endif
+}
+
+// Whether start-up loads the set; nothing when it has not ended within a
+// second (should the open wait for a writer that never comes).
+std::optional<bool> loadsWithinASecond() {
+    return answerWithin(1, [] {
+        EngineHarness harness;
+        return harness.engine().init() == 0 && harness.engine().machine() != nullptr;
+    });
 }
 
 // Names that lead to something other than a regular file: refused at once,
@@ -392,7 +439,7 @@ TEST(GameEngineStartup, OtherSetTypesReadOnlyTheProms) {
         EXPECT_FALSE(engine.loadGameROM(type)) << type;
         EXPECT_EQ(dir.logLines(), kOtherTypeLog);
         EXPECT_EQ(engine.machine(), loaded) << "the loaded board stays";
-        EXPECT_EQ(engine.type(), 2);
+        EXPECT_EQ(engine.getGameType(), 2);
     }
 }
 
@@ -424,7 +471,7 @@ TEST(GameEngineStartup, SetActiveIsGatedUntilASetIsLoadedAndStartUpIsDone) {
         ASSERT_EQ(engine.init(), 0);
         dir.clearLog();
         engine.setActive(false);
-        EXPECT_EQ(engine.active(), 1);
+        EXPECT_TRUE(engine.isActive());
         EXPECT_EQ(dir.logLines(), Lines{"setActive\n"});
     }
     ASSERT_TRUE(testrom::writeArchive());
@@ -434,7 +481,7 @@ TEST(GameEngineStartup, SetActiveIsGatedUntilASetIsLoadedAndStartUpIsDone) {
         TestGameEngine& engine = harness.engine();
         ASSERT_TRUE(engine.loadGameROM(2));
         engine.setActive(false);
-        EXPECT_EQ(engine.active(), 1);
+        EXPECT_TRUE(engine.isActive());
     }
     {
         EngineHarness harness;
@@ -442,10 +489,10 @@ TEST(GameEngineStartup, SetActiveIsGatedUntilASetIsLoadedAndStartUpIsDone) {
         ASSERT_EQ(engine.init(), 0);
         dir.clearLog();
         engine.setActive(false);
-        EXPECT_EQ(engine.active(), 0);
+        EXPECT_FALSE(engine.isActive());
         engine.setActive(false);
         engine.setActive(true);
-        EXPECT_EQ(engine.active(), 1);
+        EXPECT_TRUE(engine.isActive());
         engine.setActive(true);
         EXPECT_EQ(dir.logLines(), (Lines{"setActive\n", "setActive\n", "setActive\n",
                                          "set boIsActive = active (true)\n", "setActive\n"}));

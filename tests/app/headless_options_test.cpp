@@ -31,6 +31,20 @@ TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     EXPECT_EQ(o.presses[1].key, platform::Key::Escape);
 }
 
+TEST(HeadlessOptions, OneOutputMayBeStandardOutput) {
+    for (const char* option : {"--raw", "--png", "--wav"}) {
+        HeadlessOptions o;
+        std::string error;
+        ASSERT_TRUE(parse({"--frames", "2", option, "-", "--save-state", "-"}, o, error))
+            << option << ": " << error;
+        const std::string& path = std::string(option) == "--raw"   ? o.rawPath
+                                  : std::string(option) == "--png" ? o.pngPath
+                                                                   : o.wavPath;
+        EXPECT_EQ(path, "-");
+        EXPECT_EQ(o.saveStatePath, "-") << "a state file may be named -";
+    }
+}
+
 TEST(HeadlessOptions, MapsEveryKeyNameToItsKey) {
     using platform::Key;
     const std::vector<std::pair<const char*, Key>> keys = {
@@ -86,6 +100,11 @@ TEST(HeadlessOptions, RefusesMalformedOrOutOfRangeArguments) {
         {"--frames", "5", "--wav", "a.wav", "--wav", "b.wav"},
         {"--frames", "5", "--verbose"},
         {"--frames", "5", "extra"},
+        // Standard output takes one file, and no --bench line beside it.
+        {"--frames", "5", "--raw", "-", "--png", "-"},
+        {"--frames", "5", "--wav", "-", "--raw", "-"},
+        {"--frames", "5", "--wav", "-", "--bench"},
+        {"--frames", "5", "--bench", "--png", "-"},
     };
     for (const auto& args : bad) {
         HeadlessOptions o;

@@ -325,6 +325,97 @@ TEST(HeadlessRunner, WavOfASilentRunIsSilence) {
     EXPECT_EQ(describeWav("quiet.wav"), "1 2 48000 4000 NONE 0 0\n");
 }
 
+// Every output can be standard output ("-"), byte for byte the file it
+// would have written: the WAV header goes out first with the run's length,
+// so nothing is ever sought back to.
+TEST(HeadlessRunner, DashWritesAnOutputToStandardOutputByteForByte) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::withTone()));
+    for (const char* option : {"--raw", "--png", "--wav"}) {
+        SCOPED_TRACE(option);
+        ASSERT_EQ(runProgram(kRunner, {"--frames", "30", option, "file.out"}).status, 0);
+        const ProgramResult r = runProgram(kRunner, {"--frames", "30", option, "-"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<uint8_t> file = readFileBytes("file.out");
+        EXPECT_FALSE(file.empty());
+        EXPECT_TRUE(std::vector<uint8_t>(r.outBytes.begin(), r.outBytes.end()) == file);
+    }
+}
+
+#ifndef _WIN32
+// A WAV into a pipe: the reader at its other end, Python's wave module,
+// which cannot seek a pipe, finds one whole valid file with every sample of
+// the run and nothing after it.
+TEST(HeadlessRunner, AWavIntoAPipeIsValidAndComplete) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::withTone()));
+    const std::string reader = "import array, sys, wave\n"
+                               "w = wave.open(sys.stdin.buffer, 'rb')\n"
+                               "a = array.array('h', w.readframes(w.getnframes()))\n"
+                               "if sys.byteorder == 'big': a.byteswap()\n"
+                               "rest = sys.stdin.buffer.read()\n"
+                               "print(w.getnchannels(), w.getsampwidth(), w.getframerate(),\n"
+                               "      w.getnframes(), len(a), len(rest), min(a), max(a))\n";
+    // Standard output into a pipe, and a named pipe given as the file. The
+    // runner's status goes to stderr; the pipeline's own is Python's.
+    const std::vector<std::string> pipelines = {
+        "{ \"$0\" --frames 30 --wav -; echo \"runner $?\" >&2; } | python3 -c \"$1\"",
+        "mkfifo pipe.wav && { python3 -c \"$1\" < pipe.wav & } && "
+        "{ \"$0\" --frames 30 --wav pipe.wav; echo \"runner $?\" >&2; wait $!; }",
+    };
+    for (const std::string& pipeline : pipelines) {
+        SCOPED_TRACE(pipeline);
+        const ProgramResult r =
+            runProgram("/bin/sh", {"-c", pipeline, kRunner, reader}, std::chrono::seconds(60));
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "runner 0\n");
+        EXPECT_EQ(r.out, "1 2 48000 24000 24000 0 -10920 9555\n");
+    }
+}
+#endif
+
+// An output that cannot be written fails before the first frame: a run
+// that would take minutes ends at once with the reason, and leaves no
+// state behind (the state is saved after the last frame).
+TEST(HeadlessRunner, AnOutputThatIsADirectoryOrADeviceIsRefusedBeforeTheFirstFrame) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    std::filesystem::create_directory("folder");
+    const std::string device = "a device, not a file";
+#ifdef _WIN32
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"folder", "a directory"}, {"NUL", device}, {"CON", device}, {"COM1", device}};
+#else
+    // A link of our own to the device, so that no device of the system is at risk.
+    std::filesystem::create_symlink("/dev/null", "null");
+    const std::vector<std::pair<std::string, std::string>> names = {{"folder", "a directory"},
+                                                                    {"null", device}};
+#endif
+    for (const char* option : {"--raw", "--png", "--wav"}) {
+        for (const auto& [name, why] : names) {
+            SCOPED_TRACE(std::string(option) + " " + name);
+            const ProgramResult r =
+                runProgram(kRunner, {"--frames", "1000000", option, name, "--save-state", "after"},
+                           std::chrono::seconds(60));
+            ASSERT_FALSE(r.timedOut) << "the run went ahead";
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "kuvpac-headless: cannot write " + name + ": " + why + "\n");
+            EXPECT_FALSE(std::filesystem::exists("after"));
+        }
+    }
+    // A WAV's sizes are 32-bit: a run whose sound cannot fit is refused
+    // before it starts, and no file is begun.
+    const ProgramResult r = runProgram(kRunner, {"--frames", "1000000000", "--wav", "long.wav"},
+                                       std::chrono::seconds(60));
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write long.wav: the run is too long for a WAV file"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists("long.wav"));
+}
+
 // The bundled game's opening as --press options: a coin, the start button,
 // then steering, so that every part of the state moves. Only the presses
 // from board frame `first` to `last` are given, each at its frame +
@@ -432,7 +523,7 @@ size_t firstDifferentFrame(const std::vector<int16_t>& a, const std::vector<int1
 // a recording keeps exactly 800 samples per frame; on resuming, the tune
 // goes on from the very sample where the pause cut it. After a coin at 30
 // and the start at 60 the bundled game plays its start tune in engine
-// frames 62 to 173, so every pause here falls into it.
+// frames 61 to 168, so every pause here falls into it.
 TEST(HeadlessRunner, APausedRunsWavIsSilentWhilePausedAndResumesTheTune) {
     ScopedWorkDir dir;
     std::filesystem::copy_file(KUV_BUNDLED_PAC, "PUCKMAN.PAC");

@@ -47,8 +47,9 @@ wait $pid
 constexpr double kSamplesPerMs = 48.0;
 constexpr size_t kBlock = 480; // 10 ms
 // A sound that falls silent this long has ended. The start tune has no rest
-// inside it, and play is silent for nine frames after it; a late frame of
-// the real loop may let the device insert a shorter silence of its own.
+// inside it, and READY goes on silent for twelve frames after it, before
+// play and its sounds begin; a late frame of the real loop may let the
+// device insert a shorter silence of its own.
 constexpr size_t kEndingSilence = 12;
 
 struct Sound {
@@ -135,7 +136,7 @@ TEST(KuvpacSound, TheSoundOptionPlaysTheStartTuneAfterACoinAndTheStart) {
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const Sound tune = firstSound(readSamples16("reference.wav", kWavHeaderSize), 59 * 800);
     ASSERT_TRUE(tune.found && tune.ended);
-    EXPECT_NEAR(static_cast<double>(tune.loudBlocks), 190.0, 15.0) << "a tune of about 1.9 s";
+    EXPECT_NEAR(static_cast<double>(tune.loudBlocks), 180.0, 15.0) << "a tune of about 1.8 s";
 
     const Played played = playSession({"--sound"});
     ASSERT_EQ(played.result.status, 0) << played.result.out << played.result.err;

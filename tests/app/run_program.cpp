@@ -62,8 +62,22 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         result.status = WEXITSTATUS(wstatus);
     }
     result.out = slurp(outName);
+    result.outBytes = result.out;
     result.err = slurp(errName);
     std::remove(outName);
     std::remove(errName);
     return result;
+}
+
+std::optional<bool> answerWithin(unsigned limit, const std::function<bool()>& question) {
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        alarm(limit);
+        _exit(question() ? 10 : 20);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
+    if (WEXITSTATUS(status) != 10 && WEXITSTATUS(status) != 20) return std::nullopt;
+    return WEXITSTATUS(status) == 10;
 }

@@ -5,15 +5,17 @@
 #include <fstream>
 #include <iterator>
 
-// runProgram on Windows: CreateProcess with the child's standard output and
-// error redirected into temporary files.
+// runProgram on Windows: CreateProcessW with the child's standard output
+// and error redirected into temporary files. The arguments are UTF-8, as the
+// programs take their file names, and reach the child as wide characters,
+// so a name outside the ANSI code page arrives as it was given.
 
 namespace {
 
 // Read back in text mode: a Windows program's text lines end in CR LF, and
 // the tests compare the lines as a text reader sees them on every platform.
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
+std::string slurp(const std::string& path, std::ios::openmode mode = std::ios::in) {
+    std::ifstream in(path, mode);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -33,6 +35,14 @@ void appendQuoted(std::string& line, const std::string& arg) {
     }
     line.append(backslashes * 2, '\\');
     line += '"';
+}
+
+std::wstring wide(const std::string& text) {
+    const int count = static_cast<int>(text.size());
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, text.data(), count, nullptr, 0);
+    std::wstring out(static_cast<size_t>(needed), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), count, out.data(), needed);
+    return out;
 }
 
 HANDLE createOutput(const std::string& path) {
@@ -68,15 +78,16 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     const HANDLE out = createOutput(outName);
     const HANDLE err = createOutput(errName);
     if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
-        STARTUPINFOA startup{};
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = out;
         startup.hStdError = err;
         PROCESS_INFORMATION process{};
-        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                           nullptr, &startup, &process)) {
+        std::wstring wideLine = wide(line);
+        if (CreateProcessW(wide(program).c_str(), wideLine.data(), nullptr, nullptr, TRUE, 0,
+                           nullptr, nullptr, &startup, &process)) {
             // A program past its limit is ended and waited for, so its
             // output files are closed before they are read and removed.
             const DWORD wait = limit > std::chrono::milliseconds::zero()
@@ -97,8 +108,13 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
     result.out = slurp(outName);
+    result.outBytes = slurp(outName, std::ios::in | std::ios::binary);
     result.err = slurp(errName);
     DeleteFileA(outName);
     DeleteFileA(errName);
     return result;
+}
+
+std::optional<bool> answerWithin(unsigned, const std::function<bool()>& question) {
+    return question();
 }

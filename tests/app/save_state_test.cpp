@@ -161,7 +161,69 @@ TEST(SaveState, TheRomSetChecksumCoversTheEightImagesInLoadingOrder) {
     uLong crc = crc32(0, nullptr, 0);
     for (const PacMember& member : testrom::members())
         crc = crc32(crc, member.data.data(), static_cast<uInt>(member.data.size()));
-    EXPECT_EQ(harness.engine().romSet(), static_cast<uint32_t>(crc));
+    EXPECT_EQ(harness.engine().getRomSetChecksum(), static_cast<uint32_t>(crc));
+}
+
+// A state holds the sound generator's waveforms, so a set with the sound
+// PROM and the same eight images without it are two sets: a state of one
+// is refused by the other, both ways, and the set checksum covers the
+// ninth member after the eight. A ninth member that is left out (of the
+// wrong size) leaves the set what it was without one.
+TEST(SaveState, TheSoundPromIsPartOfTheSetAStateBelongsTo) {
+    ScopedWorkDir dir;
+    dir.enableLog();
+    std::vector<uint8_t> saws(256);
+    for (size_t i = 0; i < saws.size(); ++i)
+        saws[i] = static_cast<uint8_t>((i % 32) / 2);
+    std::vector<PacMember> withProm = testrom::members();
+    withProm.push_back({"82s126.1m", saws});
+    std::vector<PacMember> withWrongSize = testrom::members();
+    withWrongSize.push_back({"82s126.1m", std::vector<uint8_t>(100, 3)});
+    ASSERT_TRUE(writePacArchive("eight.pac", testrom::members()));
+    ASSERT_TRUE(writePacArchive("nine.pac", withProm));
+    ASSERT_TRUE(writePacArchive("wrong-size.pac", withWrongSize));
+
+    uLong eight = crc32(0, nullptr, 0);
+    for (const PacMember& member : testrom::members())
+        eight = crc32(eight, member.data.data(), static_cast<uInt>(member.data.size()));
+    const uLong nine = crc32(eight, saws.data(), static_cast<uInt>(saws.size()));
+
+    struct Set {
+        const char* archive;
+        uint32_t checksum;
+    };
+    const Set sets[] = {{"eight.pac", static_cast<uint32_t>(eight)},
+                        {"nine.pac", static_cast<uint32_t>(nine)},
+                        {"wrong-size.pac", static_cast<uint32_t>(eight)}};
+    for (const Set& set : sets) {
+        GameOptions options;
+        options.archivePath = set.archive;
+        EngineHarness harness(options);
+        ASSERT_EQ(harness.engine().init(), 0);
+        EXPECT_EQ(harness.engine().getRomSetChecksum(), set.checksum) << set.archive;
+        harness.tick();
+        ASSERT_EQ(harness.engine().saveStateFile(std::string(set.archive) + ".state"),
+                  Problem::None);
+    }
+    for (const Set& loader : sets) {
+        GameOptions options;
+        options.archivePath = loader.archive;
+        EngineHarness harness(options);
+        ASSERT_EQ(harness.engine().init(), 0);
+        const std::vector<uint8_t> before(harness.engine().machine()->wsg.prom.begin(),
+                                          harness.engine().machine()->wsg.prom.end());
+        for (const Set& saver : sets) {
+            SCOPED_TRACE(std::string(saver.archive) + " loaded on " + loader.archive);
+            const Problem expected =
+                saver.checksum == loader.checksum ? Problem::None : Problem::OtherRomSet;
+            EXPECT_EQ(harness.engine().loadStateFile(std::string(saver.archive) + ".state"),
+                      expected);
+            // Whatever was loaded, the board plays its own set's waveforms.
+            const std::vector<uint8_t> after(harness.engine().machine()->wsg.prom.begin(),
+                                             harness.engine().machine()->wsg.prom.end());
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 class SaveStateRefusal : public ::testing::Test {
@@ -329,7 +391,7 @@ TEST_F(PlayerKeys, DigitsChooseTheSlotThatF5AndF9Use) {
         dir.clearLog();
         engine.keyEvent(key, true);
         engine.keyEvent(key, false);
-        EXPECT_EQ(engine.getSaveSlot(), slot);
+        EXPECT_EQ(engine.saveSlots().current(), slot);
         const bool chooses = key != Key::Digit0 && key != Key::Keypad0 && key != Key::A;
         const std::vector<std::string> line = {"Save state slot " + std::to_string(slot) + "\n"};
         EXPECT_EQ(dir.logLines(), chooses ? line : std::vector<std::string>{});

@@ -49,7 +49,7 @@ class ProbeEngine : public GameEngine {
           streamPath(std::move(streamPath)), written(written) {
         stats.reserve(static_cast<size_t>(frames));
         capture.stream.reserve(static_cast<size_t>(frames) * 900);
-        if (options.sound) recordSound(&capture);
+        if (options.sound) soundOutput().record(&capture);
     }
 
     void preUpdate() override {
@@ -80,10 +80,10 @@ class ProbeEngine : public GameEngine {
         capture.lastCount = 0;
         GameEngine::update();
         FrameStats s{queued, capture.lastCount, false, false, platform::timeMicros() / 1000u};
-        if (currentMachine) {
-            s.latch = (currentMachine->latch & PacmanMachine::kLatchSoundEnable) != 0;
+        if (const PacmanMachine* board = machine()) {
+            s.latch = (board->latch & PacmanMachine::kLatchSoundEnable) != 0;
             for (int32_t v = 0; v < Wsg::kVoiceCount; ++v) {
-                const Wsg::voice voice = currentMachine->wsg.getVoice(v);
+                const Wsg::voice voice = board->wsg.getVoice(v);
                 s.voice = s.voice || (voice.volume != 0 && voice.frequency != 0);
             }
         }

@@ -29,7 +29,7 @@ StreamRun play(int32_t frames, uint32_t rate, uint32_t block) {
     headless::setAudioConsumption(rate, block);
     CapturedSound sound;
     TestGameEngine& engine = harness.engine();
-    engine.recordSound(&sound);
+    engine.soundOutput().record(&sound);
     EXPECT_EQ(engine.init(), 0);
     EXPECT_TRUE(engine.player().isStreaming());
     StreamRun run;
@@ -121,7 +121,7 @@ TEST(SoundStream, APausedGameKeepsFeedingTheDeviceSilence) {
     EngineHarness harness(GameOptions{.sound = true});
     CapturedSound sound;
     TestGameEngine& engine = harness.engine();
-    engine.recordSound(&sound);
+    engine.soundOutput().record(&sound);
     ASSERT_EQ(engine.init(), 0);
     const auto play = [&](int32_t frames) {
         for (int32_t frame = 0; frame < frames; ++frame)
@@ -154,7 +154,7 @@ TEST(SoundStream, APausedGameKeepsFeedingTheDeviceSilence) {
 std::vector<std::vector<int16_t>> record(int32_t frames) {
     EngineHarness harness;
     CapturedSound sound;
-    harness.engine().recordSound(&sound);
+    harness.engine().soundOutput().record(&sound);
     EXPECT_EQ(harness.engine().init(), 0);
     for (int32_t frame = 0; frame < frames; ++frame)
         harness.tick();

@@ -49,11 +49,14 @@ bool find(const std::vector<uint8_t>& z, const std::string& member, Found& found
     return haveLocal && haveCentral;
 }
 
-// Local header: CRC at 14, compressed size at 18. Central entry: at 16 and 20.
+// Local header: CRC at 14, compressed size at 18, uncompressed size at 22.
+// Central entry: at 16, 20 and 24.
 constexpr size_t kLocalCrc = 14;
 constexpr size_t kLocalCompressed = 18;
+constexpr size_t kLocalUncompressed = 22;
 constexpr size_t kCentralCrc = 16;
 constexpr size_t kCentralCompressed = 20;
+constexpr size_t kCentralUncompressed = 24;
 
 } // namespace
 
@@ -87,6 +90,15 @@ bool scrambleData(std::vector<uint8_t>& zip, const std::string& member) {
     for (uint32_t i = size / 4; i < size / 2; ++i)
         zip[data + i] ^= static_cast<uint8_t>(0xA5 + i);
     return true;
+}
+
+bool declareSize(std::vector<uint8_t>& zip, const std::string& member, uint32_t size) {
+    return changeField(zip, member, kLocalUncompressed, kCentralUncompressed,
+                       [size](uint32_t) { return size; });
+}
+
+bool setCrc(std::vector<uint8_t>& zip, const std::string& member, uint32_t crc) {
+    return changeField(zip, member, kLocalCrc, kCentralCrc, [crc](uint32_t) { return crc; });
 }
 
 } // namespace zipsurgery

@@ -20,4 +20,10 @@ bool truncateCompressed(std::vector<uint8_t>& zip, const std::string& member);
 // Overwrites the middle of the compressed data with garbage.
 bool scrambleData(std::vector<uint8_t>& zip, const std::string& member);
 
+// Declares another uncompressed size than the data holds.
+bool declareSize(std::vector<uint8_t>& zip, const std::string& member, uint32_t size);
+
+// Stores another CRC-32 for the member.
+bool setCrc(std::vector<uint8_t>& zip, const std::string& member, uint32_t crc);
+
 } // namespace zipsurgery

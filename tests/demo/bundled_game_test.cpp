@@ -103,7 +103,7 @@ TEST_F(BundledGame, DipSwitchesChooseTheLives) {
 TEST_F(BundledGame, EatingDotsScoresAndSounds) {
     startGame();
     const Picture before = picture();
-    const uint16_t dotColour = rgb565(255, 184, 151);
+    const uint16_t dotColour = rgb565(222, 104, 71); // copper
     uint32_t loudest = 0;
     for (int32_t i = 0; i < 40; ++i) {
         run(1);
@@ -112,13 +112,14 @@ TEST_F(BundledGame, EatingDotsScoresAndSounds) {
     const Picture after = picture();
     EXPECT_GT(text.number(after, 1, 1, 6), 0);
     EXPECT_EQ(text.number(after, 1, 1, 6) % 10, 0);
-    EXPECT_LT(findColour(after, dotColour, 0, 16, 224, 272).count,
-              findColour(before, dotColour, 0, 16, 224, 272).count);
+    // The bits of the start row, away from the blinking power chips.
+    EXPECT_LT(findColour(after, dotColour, 16, 200, 208, 208).count,
+              findColour(before, dotColour, 16, 200, 208, 208).count);
     EXPECT_GT(loudest, 0u) << "the dot chirp is written to voice 2";
 }
 
 TEST_F(BundledGame, ArrowsSteerThePlayer) {
-    // From the start the player runs left; up opens one cell to the left,
+    // From the start the player runs left; up opens four cells to the left,
     // and turning back works anywhere.
     struct Case {
         const char* what;
@@ -132,30 +133,42 @@ TEST_F(BundledGame, ArrowsSteerThePlayer) {
         startGame();
         const SpriteState start = machine.sprites[0];
         if (c.bit >= 0) machine.setInputBit(c.bit, 0);
-        run(24);
+        run(48);
         if (c.bit >= 0) machine.setInputBit(c.bit, 1);
         const SpriteState now = machine.sprites[0];
         const int32_t dx = now.x - start.x;
         const int32_t dy = now.y - start.y;
         EXPECT_EQ(dx > 0 ? 1 : dx < 0 ? -1 : 0, c.dx) << c.what << " dx " << dx;
         EXPECT_EQ(dy > 0 ? 1 : dy < 0 ? -1 : 0, c.dy) << c.what << " dy " << dy;
-        EXPECT_EQ(machine.sprites[0].color, 4) << c.what;
+        EXPECT_EQ(machine.sprites[0].color, static_cast<int32_t>(symbol("COLOUR_KUV"))) << c.what;
     }
 }
 
 TEST_F(BundledGame, ChasersAreColouredSpritesThatFlipWithTheirWay) {
-    run(30); // the parade runs left
-    EXPECT_EQ(machine.sprites[0].flip, 2) << "the player looks left: columns reversed";
+    run(30); // the parade runs left: KUV ahead of the four bugs
+    EXPECT_EQ(machine.sprites[0].flip, 2) << "KUV looks left: columns reversed";
+    EXPECT_EQ(machine.sprites[0].color, static_cast<int32_t>(symbol("COLOUR_KUV")));
+    const char* const colours[] = {"COLOUR_MITE", "COLOUR_GNAT", "COLOUR_TICK", "COLOUR_FLEA"};
+    const int32_t bugRight = static_cast<int32_t>(symbol("SPRITE_BUG_RIGHT"));
     for (int32_t n = 1; n <= 4; ++n) {
-        EXPECT_EQ(machine.sprites[n].color, 4 + n);
+        SCOPED_TRACE(colours[n - 1]);
+        EXPECT_EQ(machine.sprites[n].color, static_cast<int32_t>(symbol(colours[n - 1])));
         EXPECT_EQ(machine.sprites[n].flip, 2);
-        EXPECT_GE(machine.sprites[n].code, 8);
-        EXPECT_LE(machine.sprites[n].code, 9);
+        EXPECT_GE(machine.sprites[n].code, bugRight);
+        EXPECT_LE(machine.sprites[n].code, bugRight + 1);
         EXPECT_EQ(machine.sprites[n].x, machine.sprites[0].x + 18 * n);
     }
-    run(150); // past the left edge the parade turns round
+    // Past the left edge the parade turns round: KUV chases the bugs back,
+    // and they are turned over.
+    run(150);
     EXPECT_EQ(machine.sprites[0].flip, 0);
-    EXPECT_EQ(machine.sprites[1].flip, 0);
+    const int32_t turned = static_cast<int32_t>(symbol("SPRITE_BUG_TURNED"));
+    for (int32_t n = 1; n <= 4; ++n) {
+        EXPECT_EQ(machine.sprites[n].color, static_cast<int32_t>(symbol("COLOUR_TURNED")));
+        EXPECT_GE(machine.sprites[n].code, turned);
+        EXPECT_LE(machine.sprites[n].code, turned + 1);
+        EXPECT_GT(machine.sprites[n].x, machine.sprites[0].x);
+    }
 }
 
 TEST_F(BundledGame, AttractScreenTurnsOverAndBack) {

@@ -72,7 +72,7 @@ std::vector<Frame> playSession() {
     EngineHarness harness;
     CapturedSound sound;
     TestGameEngine& engine = harness.engine();
-    engine.recordSound(&sound);
+    engine.soundOutput().record(&sound);
     EXPECT_EQ(engine.init(), 0);
     EXPECT_NE(engine.machine(), nullptr);
     if (engine.machine() == nullptr) return {};

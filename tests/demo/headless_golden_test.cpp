@@ -47,10 +47,10 @@ class HeadlessGolden : public testing::Test {
         return ScreenText(glyphs);
     }
 
-    // Where the player's yellow shows in the lower playfield, below the
-    // yellow READY of the chasers' block, where this session keeps it.
+    // Where KUV's silver shows in the lower playfield, below the bugs'
+    // nest, where this session keeps it; nothing else is silver.
     static ColourSpot player(const std::string& name) {
-        return findColour(shot(name), rgb565(255, 255, 0), 0, 128, 224, 272);
+        return findColour(shot(name), rgb565(222, 222, 222), 0, 128, 224, 272);
     }
 
     static HeadlessSession session;
@@ -96,17 +96,17 @@ TEST_F(HeadlessGolden, StartShowsTheMazeAndTakesTheCredit) {
     EXPECT_EQ(text.read(shot("ready"), 14, 11, 5), "READY");
     EXPECT_EQ(text.read(shot("ready"), 35, 2, 8), "CREDIT 0");
     EXPECT_EQ(text.number(shot("ready"), 1, 1, 6), 0);
-    EXPECT_GT(findColour(shot("ready"), rgb565(33, 33, 222), 0, 16, 224, 272).count, 2000)
-        << "the maze walls";
+    EXPECT_GT(findColour(shot("ready"), rgb565(33, 222, 151), 0, 16, 224, 272).count, 2000)
+        << "the maze's traces";
 }
 
 TEST_F(HeadlessGolden, ThePlayerGoesWhereItIsSteered) {
     const ColourSpot ready = player("ready");
     const ColourSpot moving = player("moving");
     const ColourSpot steered = player("steered");
-    ASSERT_GT(ready.count, 50);
-    ASSERT_GT(moving.count, 50);
-    ASSERT_GT(steered.count, 50);
+    ASSERT_GT(ready.count, 40);
+    ASSERT_GT(moving.count, 40);
+    ASSERT_GT(steered.count, 40);
     // Off to the left on its own, then up when the up arrow is held.
     EXPECT_LT(moving.x, ready.x - 4);
     EXPECT_NEAR(moving.y, ready.y, 1.0);
@@ -115,9 +115,10 @@ TEST_F(HeadlessGolden, ThePlayerGoesWhereItIsSteered) {
 
 TEST_F(HeadlessGolden, EatingDotsRaisesTheScore) {
     const ScreenText text = font();
-    const uint16_t dot = rgb565(255, 184, 151);
-    EXPECT_LT(findColour(shot("steered"), dot, 0, 16, 224, 272).count,
-              findColour(shot("ready"), dot, 0, 16, 224, 272).count);
+    const uint16_t dot = rgb565(222, 104, 71); // copper
+    // The bits between the outer columns, where the power chips blink.
+    EXPECT_LT(findColour(shot("steered"), dot, 16, 16, 208, 272).count,
+              findColour(shot("ready"), dot, 16, 16, 208, 272).count);
     EXPECT_GT(text.number(shot("steered"), 1, 1, 6), text.number(shot("moving"), 1, 1, 6));
     EXPECT_GT(text.number(shot("moving"), 1, 1, 6), 0);
 }

@@ -1,10 +1,12 @@
-// Plays a short scripted game of the bundled set on the board and writes the
+// Plays a scripted game of the bundled set on the board and writes the
 // sound of every frame, as renderSound gives it at 48000 Hz, to a file of
 // raw signed 16-bit little-endian mono samples, for listening and for sox:
 //   record_game_sound OUT.raw
 //   sox -t raw -r 48000 -e signed -b 16 -c 1 OUT.raw OUT.wav
-// The script is BundledPlayer::playShortGame: the tune, dots, a coin, a
-// pellet, the caught sound, and the quiet of the game over.
+// The script is BundledPlayer::playEventfulGame, then play without steering
+// until the game is over: the tune, the hum of play, bits, a coin, a power
+// chip and the turned chase, a catch, the extra life, the bonus item, the
+// cleared maze, KUV caught, and the quiet of the game over.
 #include "bundled_player.h"
 
 #include <cstdio>
@@ -19,10 +21,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "record_game_sound: the bundled set cannot be loaded\n");
         return 1;
     }
-    if (!player.playShortGame()) {
+    player.machine.setDipSwitches(0xC9 & ~0x0C); // one life
+    if (!player.playEventfulGame()) {
+        std::fprintf(stderr, "record_game_sound: the scripted game did not play through\n");
+        return 1;
+    }
+    player.steer(-1);
+    if (!player.runUntil([&] { return player.inState("STATE_ATTRACT"); }, 60 * 300)) {
         std::fprintf(stderr, "record_game_sound: the scripted game did not end\n");
         return 1;
     }
+    player.run(60);
 
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr) return 1;

@@ -110,8 +110,8 @@ TEST(WindowGame, PlaysLikeTheHeadlessRunner) {
         SCOPED_TRACE("after the arrows");
         const Picture shot = screenshot(dir, "play");
         const Picture maze = golden("ready");
-        // The walls stand where they stood; sprites may hide a few of them.
-        const uint16_t wall = rgb565(33, 33, 222);
+        // The walls' traces stand where they stood; sprites may hide a few.
+        const uint16_t wall = rgb565(33, 222, 151);
         int32_t walls = 0;
         int32_t shown = 0;
         for (int32_t y = 16; y < 272; ++y) {

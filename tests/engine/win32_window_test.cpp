@@ -3,6 +3,7 @@
 
 #include <mmsystem.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,19 @@ namespace {
 
 using platform::EventKind;
 using platform::Key;
+
+// The test stage sets KUV_DESKTOP_REQUIRED once it has started wine, its
+// virtual display and a sound device that plays into nothing: there a
+// window or a sound device that cannot be had is a failure of the back end.
+// Elsewhere (a machine without a display) the case is skipped.
+#define SKIP_UNLESS_DESKTOP_REQUIRED(message)                                                      \
+    do {                                                                                           \
+        if (std::getenv("KUV_DESKTOP_REQUIRED") != nullptr) {                                      \
+            FAIL() << message;                                                                     \
+        } else {                                                                                   \
+            GTEST_SKIP() << message;                                                               \
+        }                                                                                          \
+    } while (false)
 
 // Takes every pending event, as a run of main loop passes would.
 std::vector<platform::Event> pump() {
@@ -47,7 +61,7 @@ platform::UniqueWindow mainWindow(int32_t width = kWindowWidth, int32_t height =
 
 TEST(Win32Window, TheMainWindowIsKuvwinWithTheDesignedClientArea) {
     const platform::UniqueWindow window = mainWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("no display: " << platform::windowError());
     EXPECT_STREQ(platform::windowError(), "");
     const HWND hwnd = platform::win32::hwndOf(window.get());
     char text[32] = {};
@@ -70,7 +84,7 @@ TEST(Win32Window, TheMainWindowIsKuvwinWithTheDesignedClientArea) {
 
 TEST(Win32Window, FullScreenCoversTheMonitorAndGivesTheWindowBack) {
     const platform::UniqueWindow window = mainWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("no display: " << platform::windowError());
     const HWND hwnd = platform::win32::hwndOf(window.get());
     RECT before;
     GetWindowRect(hwnd, &before);
@@ -91,7 +105,7 @@ TEST(Win32Window, FullScreenCoversTheMonitorAndGivesTheWindowBack) {
 
 TEST(Win32Window, DesktopMessagesArriveAsTheEnginesEvents) {
     const platform::UniqueWindow window = mainWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("no display: " << platform::windowError());
     const HWND hwnd = platform::win32::hwndOf(window.get());
     constexpr LPARAM kAlt = 1 << 29;
     constexpr LPARAM kReleased = static_cast<LPARAM>(0xC0000001);
@@ -155,7 +169,7 @@ TEST(Win32Window, DesktopMessagesArriveAsTheEnginesEvents) {
 
 TEST(Win32Window, PaintIsValidatedAndClosingDestroysTheWindowThenQuits) {
     const platform::UniqueWindow window = mainWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("no display: " << platform::windowError());
     const HWND hwnd = platform::win32::hwndOf(window.get());
     InvalidateRect(hwnd, nullptr, FALSE);
     int32_t exposes = 0;
@@ -251,7 +265,7 @@ int32_t mismatches(const std::vector<uint32_t>& shown, int32_t clientWidth, cons
 // it may have been spoilt.
 TEST(Win32Present, OneToOneDrawsNothingElseAndScaledPaintsTheSurroundWhenSpoilt) {
     const platform::UniqueWindow window = mainWindow(560, 700);
-    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("no display: " << platform::windowError());
     const HWND hwnd = platform::win32::hwndOf(window.get());
     const Picture picture;
     ASSERT_EQ(platform::clientSize(window.get()), (platform::Size{560, 700}));
@@ -376,9 +390,9 @@ TEST(Win32Timer, TheProcessRunsTheTimerAtOneMillisecond) {
 
 TEST(Win32Audio, TheStreamQueuesAQuarterSecondAtMost) {
     const platform::UniqueWindow window = mainWindow();
-    if (window == nullptr) GTEST_SKIP() << "no display: " << platform::windowError();
+    if (window == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("no display: " << platform::windowError());
     const platform::UniqueAudioStream stream(platform::openAudio(window.get(), 16000));
-    if (stream == nullptr) GTEST_SKIP() << "no sound device";
+    if (stream == nullptr) SKIP_UNLESS_DESKTOP_REQUIRED("no sound device");
     // Paused, the device plays nothing: everything queued stays queued, up to
     // the buffer's quarter second.
     const std::vector<int16_t> samples(6000, 1000);

@@ -21,9 +21,11 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"rom_loader", fuzzcheck::romLoader},   {"machine_state", fuzzcheck::machineState},
-    {"z80_script", fuzzcheck::z80Script},   {"headless_options", fuzzcheck::headlessOptions},
-    {"format_text", fuzzcheck::formatText}, {"movie_reader", fuzzcheck::movieReader},
+    {"rom_loader", fuzzcheck::romLoader},         {"sound_prom", fuzzcheck::soundProm},
+    {"save_state", fuzzcheck::saveState},         {"machine_state", fuzzcheck::machineState},
+    {"z80_script", fuzzcheck::z80Script},         {"headless_options", fuzzcheck::headlessOptions},
+    {"kuvpac_options", fuzzcheck::kuvpacOptions}, {"format_text", fuzzcheck::formatText},
+    {"movie_reader", fuzzcheck::movieReader},
 };
 
 std::vector<std::filesystem::path> inputs(const std::string& name) {

@@ -1,9 +1,9 @@
 // Writes the seeds of the fuzz targets into DIR/<target>/:
 //   write_fuzz_seeds DIR [ARCHIVE]...
-// Board snapshots (and CPU scripts over their state and memory) come from the
-// application tests' ROM set and from each ROM archive given, run for a few
-// hundred frames; the command-line and format seeds are the forms the
-// programs use.
+// Board snapshots and save-state files (and CPU scripts over their state and
+// memory) come from the application tests' ROM set and from each ROM archive
+// given, run for a few hundred frames; the command-line and format seeds are
+// the forms the programs use.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +13,7 @@
 
 #include "app/cabinet_controls.h"
 #include "app/movie.h"
+#include "app/save_state.h"
 #include "testing/engine_harness.h"
 #include "testing/fuzz_checks.h"
 #include "testing/scripted_game.h"
@@ -48,8 +49,9 @@ Bytes script(std::initializer_list<Call> calls) {
     return bytes;
 }
 
-// The snapshot of a board that ran the archive in the working directory.
-bool snapshotAfter(int32_t frames, Bytes& snapshot) {
+// The snapshot of a board that ran the archive in the working directory,
+// and its save-state file.
+bool snapshotAfter(int32_t frames, Bytes& snapshot, Bytes& stateFile) {
     EngineHarness host;
     if (host.engine().init() != 0 || host.engine().machine() == nullptr) return false;
     for (int32_t i = 0; i < frames; ++i)
@@ -57,6 +59,29 @@ bool snapshotAfter(int32_t frames, Bytes& snapshot) {
     PacmanMachine& board = *host.engine().machine();
     snapshot.resize(static_cast<size_t>(board.getStateSize()));
     board.saveState(snapshot.data());
+    std::array<uint8_t, savestate::kFileSize> file{};
+    savestate::encode(board, host.engine().getRomSetChecksum(), file);
+    stateFile.assign(file.begin(), file.end());
+    return true;
+}
+
+// A state file as saved, taken on the running set or on another, sealed or
+// not; and the header's faults one at a time.
+bool writeStateSeeds(const fs::path& out, const std::string& name, const Bytes& file) {
+    using fuzzcheck::kOwnRomSet;
+    using fuzzcheck::kSealChecksum;
+    Bytes otherVersion = file;
+    otherVersion[11] = 2;
+    const Bytes headerOnly(file.begin(), file.begin() + savestate::kHeaderSize);
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"-own-set", fuzzcheck::saveStateInput(file, kOwnRomSet)},
+        {"-own-set-sealed", fuzzcheck::saveStateInput(file, kOwnRomSet | kSealChecksum)},
+        {"-other-set", fuzzcheck::saveStateInput(file, 0)},
+        {"-other-version", fuzzcheck::saveStateInput(otherVersion, kSealChecksum)},
+        {"-header-only", fuzzcheck::saveStateInput(headerOnly, kOwnRomSet)},
+    };
+    for (const auto& [suffix, bytes] : seeds)
+        if (!write(out / "save_state", name + suffix, bytes)) return false;
     return true;
 }
 
@@ -76,7 +101,9 @@ Bytes boardScript(uint8_t vector) {
 
 bool writeBoardSeeds(const fs::path& out, const std::string& name, int32_t frames) {
     Bytes snapshot;
-    if (!snapshotAfter(frames, snapshot)) return false;
+    Bytes stateFile;
+    if (!snapshotAfter(frames, snapshot, stateFile) || !writeStateSeeds(out, name, stateFile))
+        return false;
     constexpr size_t kCpuPart = PacmanMachine::kBoardStateSize + Wsg::kStateSize;
     const Bytes cpu(snapshot.begin() + kCpuPart, snapshot.end());
     const Bytes memory(snapshot.begin(), snapshot.begin() + PacmanMachine::kMemorySize);
@@ -120,6 +147,16 @@ bool writeHandMadeZ80Seed(const fs::path& out) {
     return write(out / "z80_script", "hand-made", fuzzcheck::z80ScriptInput(state, calls, code));
 }
 
+// Each argument ends in a zero byte.
+Bytes commandLine(const std::vector<std::string>& args) {
+    Bytes bytes;
+    for (const std::string& arg : args) {
+        bytes.insert(bytes.end(), arg.begin(), arg.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
 bool writeOptionSeeds(const fs::path& out) {
     const std::vector<std::vector<std::string>> seeds = {
         {"--frames", "30000", "--press", "30:space:4", "--press", "60:escape:4", "--bench"},
@@ -130,14 +167,23 @@ bool writeOptionSeeds(const fs::path& out) {
     };
     int32_t n = 0;
     for (const std::vector<std::string>& args : seeds) {
-        // Each argument ends in a zero byte.
-        Bytes bytes;
-        for (const std::string& arg : args) {
-            bytes.insert(bytes.end(), arg.begin(), arg.end());
-            bytes.push_back(0);
-        }
-        if (!write(out / "headless_options", "seed-" + std::to_string(n++), bytes)) return false;
+        if (!write(out / "headless_options", "seed-" + std::to_string(n++), commandLine(args)))
+            return false;
     }
+    return true;
+}
+
+bool writeKuvpacOptionSeeds(const fs::path& out) {
+    const std::vector<std::vector<std::string>> seeds = {
+        {},
+        {"--rom", "games/PUCKMAN.PAC", "--dip", "193", "--scale", "3"},
+        {"--fullscreen", "--sound", "--dip", "000255"},
+        {"--scale", "8", "--rom", "-", "--sound"},
+    };
+    int32_t n = 0;
+    for (const std::vector<std::string>& args : seeds)
+        if (!write(out / "kuvpac_options", "seed-" + std::to_string(n++), commandLine(args)))
+            return false;
     return true;
 }
 
@@ -175,7 +221,7 @@ bool writeMovieSeeds(const fs::path& out) {
         PacmanMachine& board = *host.engine().machine();
         for (int32_t i = 0; i < seed.warmUp; ++i)
             board.runFrame();
-        movie::Movie recorded = movie::begin(board, host.engine().romSet(), seed.start);
+        movie::Movie recorded = movie::begin(board, host.engine().getRomSetChecksum(), seed.start);
         for (uint32_t i = 0; i < seed.frames; ++i) {
             const uint8_t controls = scriptedGameControls(i + 1);
             board.runFrame();
@@ -199,7 +245,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = fs::absolute(argv[1]);
-    bool ok = writeHandMadeZ80Seed(out) && writeOptionSeeds(out) && writeFormatSeeds(out);
+    bool ok = writeHandMadeZ80Seed(out) && writeOptionSeeds(out) && writeKuvpacOptionSeeds(out) &&
+              writeFormatSeeds(out);
     {
         const ScopedWorkDir work;
         ok = ok && testrom::writeArchive() && writeBoardSeeds(out, "test-rom-set", 60) &&

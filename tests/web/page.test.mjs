@@ -413,7 +413,7 @@ describe('sound', () => {
       await page.keyboard.press('Space');
       await page.waitForTimeout(300);
       await page.keyboard.press('Escape');
-      // The start tune plays for 1.9 s while READY shows.
+      // The start tune plays for 1.8 s while READY shows.
       const heard = await loudest(1500);
       assert.ok(heard > 0.05, `the start tune reaches the context (peak ${heard})`);
       const sound = await page.evaluate(() => window.kuvpac.sound());

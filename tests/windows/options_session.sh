@@ -58,7 +58,8 @@ for i in 1 2 3; do
 done
 check 'kuvpac.exe --scale 2: the READY picture equals the 1:1 one enlarged, pixel for pixel' \
   [ -n "$ready" ]
-# The start tune lasts some four seconds.
+# READY and its tune last two seconds, then play sounds on: four seconds of
+# the game's sound.
 sleep 4
 
 close_and_wait "$pid" "$win"

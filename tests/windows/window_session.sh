@@ -33,10 +33,11 @@ same_rows() {
 same_picture() {
   [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
-# The bounding box centre "x y" of the player (the only pure yellow in the
-# maze once READY has gone), from the rows between the score and the lives.
+# The bounding box centre "x y" of KUV, the player (its silver body, which
+# nothing else of the first level shows), from the rows between the score and
+# the lives.
 player_at() {
-  convert "$1" -crop 224x248+0+16 +repage -fill black +opaque 'srgb(248,252,0)' -format '%@' \
+  convert "$1" -crop 224x248+0+16 +repage -fill black +opaque 'srgb(216,220,216)' -format '%@' \
     info: 2>/dev/null | awk -F'[x+]' '$1 > 0 && $1 < 20 { print $3 + $1 / 2, $4 + $2 / 2 + 16 }'
 }
 

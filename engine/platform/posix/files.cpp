@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "engine/platform/platform.h"
 
@@ -113,6 +114,102 @@ std::FILE* openRegularFileForReading(const char* path) {
     std::FILE* stream = ::fdopen(descriptor, "rb");
     if (stream == nullptr) ::close(descriptor);
     return stream;
+}
+
+namespace {
+
+FileError errorOf(int code) {
+    switch (code) {
+    case EEXIST: return FileError::Exists;
+    case ENOENT:
+    case ENOTDIR: return FileError::Missing;
+    case EISDIR: return FileError::Directory;
+    default: return FileError::Other;
+    }
+}
+
+PathKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return PathKind::File;
+    if (S_ISDIR(mode)) return PathKind::Directory;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return PathKind::Device;
+    return PathKind::Pipe; // a FIFO or a socket
+}
+
+} // namespace
+
+PathKind pathKind(const char* path) {
+    struct stat info {};
+    if (path == nullptr) return PathKind::Missing;
+    if (::stat(path, &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+    return kindOf(info.st_mode);
+}
+
+File createNewFile(const char* path, FileError& error) {
+    error = FileError::Other;
+    if (path == nullptr) return nullptr;
+    // O_EXCL with O_CREAT fails on any name that exists, a dangling link
+    // included, so nothing planted under the name is ever opened.
+    const int descriptor =
+        ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor < 0) {
+        error = errorOf(errno);
+        return nullptr;
+    }
+    error = FileError::None;
+    return new FileObject{descriptor};
+}
+
+bool replaceFile(const char* from, const char* to, FileError& error) {
+    error = FileError::Other;
+    if (from == nullptr || to == nullptr) return false;
+    if (::rename(from, to) != 0) {
+        error = errorOf(errno);
+        return false;
+    }
+    error = FileError::None;
+    return true;
+}
+
+bool removeFile(const char* path) {
+    return path != nullptr && ::unlink(path) == 0;
+}
+
+std::FILE* openFileForWriting(const char* path, FileError& error) {
+    error = FileError::Other;
+    if (path == nullptr) return nullptr;
+    // A device is refused before it is opened: opening one may have effects
+    // of its own (a terminal, a tape), and writing to one is never a file.
+    const PathKind before = pathKind(path);
+    if (before == PathKind::Directory || before == PathKind::Device) {
+        error = before == PathKind::Directory ? FileError::Directory : FileError::Device;
+        return nullptr;
+    }
+    const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor < 0) {
+        error = errorOf(errno);
+        return nullptr;
+    }
+    // What was opened, should the name have changed since the look.
+    struct stat info {};
+    const PathKind opened =
+        ::fstat(descriptor, &info) == 0 ? kindOf(info.st_mode) : PathKind::Unknown;
+    if (opened != PathKind::File && opened != PathKind::Pipe) {
+        error = opened == PathKind::Device ? FileError::Device : FileError::Other;
+        ::close(descriptor);
+        return nullptr;
+    }
+    std::FILE* stream = ::fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    error = FileError::None;
+    return stream;
+}
+
+std::FILE* binaryStandardOutput() {
+    return stdout; // POSIX streams do not translate line ends
 }
 
 } // namespace platform

@@ -1,12 +1,29 @@
-#include <algorithm>
-#include <array>
-#include <cstddef>
-#include <memory>
+#include "app/rom_set.h"
+
 #include <unzip.h>
 
-#include "app/game_engine.h"
+#include <array>
+#include <system_error>
+
+#include "app/utf8_path.h"
 #include "engine/log.h"
 #include "engine/platform/platform.h"
+
+namespace romset {
+
+const std::array<RomSlot, 2> kCommonSlots{{
+    {"82s126.4a", RomImages::kColorPromAt, PacmanMachine::kColorPromSize},
+    {"82s123.7f", RomImages::kPalettePromAt, PacmanMachine::kPalettePromSize},
+}};
+
+const std::array<RomSlot, 6> kPacmanSlots{{
+    {"namcopac.6e", RomImages::kProgramAt + 0x0000, 4096},
+    {"namcopac.6f", RomImages::kProgramAt + 0x1000, 4096},
+    {"namcopac.6h", RomImages::kProgramAt + 0x2000, 4096},
+    {"namcopac.6j", RomImages::kProgramAt + 0x3000, 4096},
+    {"pacman.5e", RomImages::kTilesAt, PacmanMachine::kGraphicsRomSize},
+    {"pacman.5f", RomImages::kSpritesAt, PacmanMachine::kGraphicsRomSize},
+}};
 
 namespace {
 
@@ -16,6 +33,10 @@ namespace {
 // refused instead of stalling start-up; the largest real slot is 4 KB.
 constexpr uint32_t kMaxMemberBytes = 1u << 20;
 constexpr int32_t kMemberTooLong = UNZ_BADZIPFILE;
+// The member's data ended before the size its entry declares. minizip
+// checks the CRC only once that size has been read, so bytes that end early
+// would otherwise pass unchecked, damaged or not.
+constexpr int32_t kMemberEndsEarly = UNZ_BADZIPFILE;
 
 // minizip's own stdio io layer, except that the archive is opened through
 // the platform: a name that leads to a pipe, a directory or a device is
@@ -47,115 +68,74 @@ int32_t discardRest(unzFile archive, uint32_t alreadyRead) {
 
 // Reads the open member's first `size` bytes into buffer and inflates the
 // rest into nothing, so that minizip reaches the member's end and checks its
-// CRC when it is closed: the count read, or a negative code.
+// CRC when it is closed: the count read, or a negative code. A member
+// shorter than its slot is read whole as it is, if it is as long as its
+// entry says.
 int readMemberHead(unzFile archive, uint8_t* buffer, int32_t size) {
     const int read = unzReadCurrentFile(archive, buffer, static_cast<unsigned>(size));
-    if (read != size) return read;
-    const int32_t rest = discardRest(archive, static_cast<uint32_t>(read));
-    return rest < 0 ? rest : read;
+    if (read < 0) return read;
+    if (read == size) {
+        const int32_t rest = discardRest(archive, static_cast<uint32_t>(read));
+        if (rest < 0) return rest;
+    }
+    // The data has ended; it must end where its entry says it does.
+    if (unzeof(archive) != 1) return kMemberEndsEarly;
+    return read;
 }
 
 // minizip's third comparison mode: names equal up to the case of ASCII
 // letters, on every platform (its default is case-sensitive outside Windows).
 constexpr int kIgnoreCase = 2;
 
-// The ROM images of one set, end to end in loading order. The four program
-// ROMs are adjacent so that they form the board's 16 KB program image.
-struct RomSlot {
-    const char* member;
-    size_t offset;
-    int32_t size;
-};
-
-constexpr size_t kColorPromAt = 0;
-constexpr size_t kPalettePromAt = 256;
-constexpr size_t kProgramAt = 288;
-constexpr size_t kTilesAt = kProgramAt + 16384;
-constexpr size_t kSpritesAt = kTilesAt + 4096;
-constexpr size_t kImagesSize = kSpritesAt + 4096;
-static_assert(kProgramAt - kPalettePromAt == PacmanMachine::kPalettePromSize);
-static_assert(kPalettePromAt - kColorPromAt == PacmanMachine::kColorPromSize);
-static_assert(kTilesAt - kProgramAt == PacmanMachine::kProgramRomSize);
-static_assert(kImagesSize - kSpritesAt == PacmanMachine::kGraphicsRomSize);
-
-// Every set starts with the two colour PROMs.
-constexpr std::array<RomSlot, 2> kCommonSlots{{
-    {"82s126.4a", kColorPromAt, 256},
-    {"82s123.7f", kPalettePromAt, 32},
-}};
-
-constexpr std::array<RomSlot, 6> kPacmanSlots{{
-    {"namcopac.6e", kProgramAt + 0x0000, 4096},
-    {"namcopac.6f", kProgramAt + 0x1000, 4096},
-    {"namcopac.6h", kProgramAt + 0x2000, 4096},
-    {"namcopac.6j", kProgramAt + 0x3000, 4096},
-    {"pacman.5e", kTilesAt, 4096},
-    {"pacman.5f", kSpritesAt, 4096},
-}};
-
 } // namespace
 
-bool GameEngine::loadGameROM(int32_t type) {
-    writeLog("Start_loadGameROM\n");
-    writeLog("Filepath '%s'\n", archivePath);
-    romFault = {};
-
-    // Fresh, zeroed images for every load: a member shorter than its slot
-    // leaves zeros behind it, never the previous set's bytes.
-    const auto images = std::make_unique<uint8_t[]>(kImagesSize);
-    for (const RomSlot& slot : kCommonSlots) {
-        if (!UnzipFile(slot.member, images.get() + slot.offset, slot.size)) {
-            writeLog("cannot load common Files\n");
-            return false;
+std::string describe(const RomFaultReport& fault, const char* archivePath) {
+    std::error_code ignored;
+    const std::string archive =
+        utf8OfPath(std::filesystem::absolute(pathOfUtf8(archivePath), ignored));
+    const std::string member = fault.member != nullptr ? fault.member : "";
+    const std::string in = "'" + member + "' in the ROM archive " + archive;
+    switch (fault.fault) {
+    case RomFault::Archive: {
+        // minizip does not say why it refused; what the name leads to tells.
+        const char* why = "it cannot be read";
+        switch (platform::pathKind(archivePath)) {
+        case platform::PathKind::Missing: why = "there is no such file"; break;
+        case platform::PathKind::Directory:
+        case platform::PathKind::Pipe: why = "it is not a regular file"; break;
+        case platform::PathKind::Device: why = "a device, not a file"; break;
+        case platform::PathKind::InUse: why = "in use by another program"; break;
+        case platform::PathKind::File: why = "it is not a zip archive"; break;
+        case platform::PathKind::Unknown: break;
         }
+        return "cannot read the ROM archive " + archive + ": " + why;
     }
-    writeLog("Files common loaded\n");
-
-    std::unique_ptr<PacmanMachine> machine;
-    bool loaded = false;
-    if (type == kPacmanSet) {
-        machine = std::make_unique<PacmanMachine>();
-        loaded = true;
-        for (const RomSlot& slot : kPacmanSlots) {
-            if (!UnzipFile(slot.member, images.get() + slot.offset, slot.size)) {
-                loaded = false;
-                break;
-            }
-        }
+    case RomFault::MissingMember: return "the ROM archive " + archive + " has no '" + member + "'";
+    case RomFault::UnopenableMember: return "cannot open " + in;
+    case RomFault::DamagedMember:
+        return "cannot read " + in + ": damaged (error " + std::to_string(fault.code) + ")";
+    case RomFault::UnknownType:
+        return "no board for ROM set type " + std::to_string(fault.code) + " (archive " + archive +
+               ")";
+    case RomFault::None: break;
     }
-
-    if (type != kPacmanSet) romFault = {RomFault::UnknownType, nullptr, type};
-
-    if (loaded) {
-        machine->loadProgramROM(images.get() + kProgramAt);
-        machine->loadGraphicsROM(images.get() + kTilesAt, images.get() + kSpritesAt);
-        machine->loadColorPROM(images.get() + kPalettePromAt, images.get() + kColorPromAt);
-        currentMachine = std::move(machine);
-        currentMachine->reset();
-        currentMachine->setDipSwitches(options.dipSwitches);
-        romSetChecksum = savestate::romSetChecksum(images.get(), kImagesSize);
-        gameType = type;
-        writeLog("romsLoaded\n");
-    } else {
-        writeLog("rom not Loaded\n");
-    }
-    writeLog("End_loadGameROM\n");
-    return loaded;
+    return "the ROM set in " + archive + " was not loaded";
 }
 
-bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
+bool unzipMember(const char* archivePath, const char* member, uint8_t* buffer, int32_t size,
+                 RomFaultReport& fault) {
     writeLog("load file '%s' from zip!\n", member);
     unzFile archive = openArchiveFile(archivePath);
     if (archive == nullptr) {
         writeLog("Cannot open file '%s' !\n", archivePath);
-        romFault = {RomFault::Archive, member, 0};
+        fault = {RomFault::Archive, member, 0};
         return false;
     }
 
     writeLog("unzLocateFile\n");
     if (unzLocateFile(archive, member, kIgnoreCase) != UNZ_OK) {
         writeLog("Can not find '%s' inside the zipfile !\n", member);
-        romFault = {RomFault::MissingMember, member, 0};
+        fault = {RomFault::MissingMember, member, 0};
         unzCloseCurrentFile(archive);
         unzClose(archive);
         return false;
@@ -164,7 +144,7 @@ bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     writeLog("unzOpenCurrentFile\n");
     if (unzOpenCurrentFile(archive) != UNZ_OK) {
         writeLog("Can not open '%s' inside the zipfile !\n", member);
-        romFault = {RomFault::UnopenableMember, member, 0};
+        fault = {RomFault::UnopenableMember, member, 0};
         unzCloseCurrentFile(archive);
         unzClose(archive);
         return false;
@@ -176,7 +156,7 @@ bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     const int read = readMemberHead(archive, buffer, size);
     if (read < 0) {
         writeLog("Error reading %s %d!\n", member, read);
-        romFault = {RomFault::DamagedMember, member, read};
+        fault = {RomFault::DamagedMember, member, read};
         unzCloseCurrentFile(archive);
         unzClose(archive);
         return false;
@@ -190,15 +170,43 @@ bool GameEngine::UnzipFile(const char* member, uint8_t* buffer, int32_t size) {
     unzClose(archive);
     if (closed != UNZ_OK) {
         writeLog("Error reading %s %d!\n", member, closed);
-        romFault = {RomFault::DamagedMember, member, closed};
+        fault = {RomFault::DamagedMember, member, closed};
         return false;
     }
     writeLog("End_UnzipFile=true\n");
     return true;
 }
 
-GameEngine::MemberRead GameEngine::readQuietly(const char* member, uint8_t* buffer, int32_t size,
-                                               uint32_t& length) {
+RomSetRead readSet(const char* archivePath, int32_t type) {
+    RomSetRead read;
+    // Fresh, zeroed images for every load: a member shorter than its slot
+    // leaves zeros behind it, never the previous set's bytes.
+    auto images = std::make_unique<RomImages>();
+    for (const RomSlot& slot : kCommonSlots) {
+        if (!unzipMember(archivePath, slot.member, images->bytes.data() + slot.offset, slot.size,
+                         read.fault)) {
+            writeLog("cannot load common Files\n");
+            return read;
+        }
+    }
+    writeLog("Files common loaded\n");
+    read.commonFilesRead = true;
+
+    if (type != kPacmanSet) {
+        read.fault = {RomFault::UnknownType, nullptr, type};
+        return read;
+    }
+    for (const RomSlot& slot : kPacmanSlots) {
+        if (!unzipMember(archivePath, slot.member, images->bytes.data() + slot.offset, slot.size,
+                         read.fault))
+            return read;
+    }
+    read.images = std::move(images);
+    return read;
+}
+
+MemberRead readMemberQuietly(const char* archivePath, const char* member, uint8_t* buffer,
+                             int32_t size, uint32_t& length) {
     unzFile archive = openArchiveFile(archivePath);
     if (archive == nullptr) return MemberRead::Absent;
     const auto read = [&] {
@@ -219,3 +227,5 @@ GameEngine::MemberRead GameEngine::readQuietly(const char* member, uint8_t* buff
     unzClose(archive);
     return result;
 }
+
+} // namespace romset
