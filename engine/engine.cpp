@@ -48,6 +48,12 @@ void Engine::setFps(int32_t n) {
     framePeriod = 1000000 / n;
 }
 
+void Engine::setFramePeriod(int32_t micros) {
+    if (micros <= 0) return;
+    framePeriod = micros;
+    fps = (1000000 + micros / 2) / micros;
+}
+
 // Waits out the rest of the frame period. The difference of two wrapping
 // timer readings is read as signed, so a wrap looks like any other interval;
 // an overrun (or a clock that went backwards) waits nothing and is not made
