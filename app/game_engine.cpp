@@ -14,12 +14,18 @@ GameEngine::~GameEngine() {
 }
 
 // After the designed start-up: the optional sound PROM (its log line, if
-// any, comes after all the others) and, when asked for, the sound stream.
+// any, comes after all the others), when asked for the sound stream, the
+// game's pace, then the run's start: where a program puts the board
+// (prepareRun), the movies and the rewind history (startRun, in
+// app/game_time.cpp).
 int32_t GameEngine::init() {
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
-    if (options.sound) sound.start();
-    return result;
+    if (options.sound) sound.start(options.speedPercent);
+    applyPace();
+    if (result != 0 || !currentMachine) return result;
+    if (const int32_t prepared = prepareRun(); prepared != 0) return prepared;
+    return startRun();
 }
 
 // The board and the index picture stay with the object until it is destroyed,

@@ -15,6 +15,7 @@ movie::Problem MovieSession::play(const std::string& path, uint32_t romSet, Pacm
     const movie::Problem problem = movie::readFile(path, romSet, *movie);
     if (problem != movie::Problem::None) return problem;
     movie::setUp(*movie, board);
+    playStart = movie->start;
     played = std::move(movie);
     player = std::make_unique<movie::Player>(*played);
     lastPlayed = 0;

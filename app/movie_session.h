@@ -33,6 +33,8 @@ class MovieSession {
     void record(const std::string& path, PacmanMachine& board, uint32_t romSet, movie::Start start);
 
     bool playing() const { return player != nullptr; }
+    // Where the movie last given to play starts.
+    movie::Start playedStart() const { return playStart; }
     bool recording() const { return recorded != nullptr; }
 
     // The controls of the frame that has just run: the movie's while it
@@ -61,6 +63,7 @@ class MovieSession {
     std::unique_ptr<movie::Movie> played;
     std::unique_ptr<movie::Player> player;
     uint32_t lastPlayed = 0;
+    movie::Start playStart = movie::Start::PowerOn;
     std::unique_ptr<movie::Movie> recorded;
     std::string recordPath;
 };

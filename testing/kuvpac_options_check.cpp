@@ -29,13 +29,21 @@ std::vector<std::string> commandLine(const KuvpacOptions& options) {
         args.insert(args.end(), {"--scale", std::to_string(options.display.scale)});
     if (options.display.fullscreen) args.push_back("--fullscreen");
     if (options.game.sound) args.push_back("--sound");
+    args.insert(args.end(), {"--speed", std::to_string(options.game.speedPercent), "--fast-forward",
+                             std::to_string(options.game.fastForward)});
+    if (!options.game.recordPath.empty())
+        args.insert(args.end(), {"--record", options.game.recordPath});
+    if (!options.game.playPath.empty()) args.insert(args.end(), {"--play", options.game.playPath});
     return args;
 }
 
 bool same(const KuvpacOptions& a, const KuvpacOptions& b) {
     return a.game.archivePath == b.game.archivePath && a.game.dipSwitches == b.game.dipSwitches &&
            a.game.sound == b.game.sound && a.game.requireRomSet == b.game.requireRomSet &&
-           a.display.scale == b.display.scale && a.display.fullscreen == b.display.fullscreen;
+           a.game.speedPercent == b.game.speedPercent && a.game.fastForward == b.game.fastForward &&
+           a.game.recordPath == b.game.recordPath && a.game.playPath == b.game.playPath &&
+           a.game.rewindMemory == b.game.rewindMemory && a.display.scale == b.display.scale &&
+           a.display.fullscreen == b.display.fullscreen;
 }
 
 } // namespace
@@ -63,6 +71,12 @@ std::string kuvpacOptions(const uint8_t* data, size_t size) {
     if (options.display.scale < 0 || options.display.scale > DisplayOptions::kMaxScale)
         return "a scale out of range";
     if (options.game.requireRomSet) return "the window program came to require its ROM set";
+    if (options.game.speedPercent < GameOptions::kMinSpeed ||
+        options.game.speedPercent > GameOptions::kMaxSpeed)
+        return "a speed out of range";
+    if (options.game.fastForward < GameOptions::kMinFastForward ||
+        options.game.fastForward > GameOptions::kMaxFastForward)
+        return "a fast-forward multiple out of range";
     // Without arguments it is the designed program.
     if (args.empty() && !same(options, KuvpacOptions{}))
         return "no arguments gave other than the designed program";

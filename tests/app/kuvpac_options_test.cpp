@@ -67,6 +67,42 @@ TEST(KuvpacOptions, ReadsEachOptionIntoItsField) {
     }
 }
 
+// The options of time: the game's speed, Tab's multiple, the movies.
+TEST(KuvpacOptions, ReadsTheSpeedTheFastForwardAndTheMovies) {
+    struct Case {
+        std::vector<const char*> args;
+        int32_t speed;
+        int32_t fastForward;
+        std::string record;
+        std::string play;
+    };
+    const std::vector<Case> cases = {
+        {{}, 100, 8, "", ""},
+        {{"--speed", "25"}, 25, 8, "", ""},
+        {{"--speed", "400"}, 400, 8, "", ""},
+        {{"--speed", "033"}, 33, 8, "", ""},
+        {{"--fast-forward", "2"}, 100, 2, "", ""},
+        {{"--fast-forward", "16"}, 100, 16, "", ""},
+        {{"--record", "run.kuvmovie"}, 100, 8, "run.kuvmovie", ""},
+        {{"--play", "a.kuvmovie", "--record", "b.kuvmovie", "--speed", "50"},
+         50,
+         8,
+         "b.kuvmovie",
+         "a.kuvmovie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        KuvpacOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.game.speedPercent, c.speed);
+        EXPECT_EQ(o.game.fastForward, c.fastForward);
+        EXPECT_EQ(o.game.recordPath, c.record);
+        EXPECT_EQ(o.game.playPath, c.play);
+        EXPECT_EQ(o.game.rewindMemory, size_t{64} << 20) << "the window always keeps a history";
+    }
+}
+
 TEST(KuvpacOptions, RefusesEveryMalformedForm) {
     const std::vector<std::vector<const char*>> bad = {
         {"--rom"},
@@ -88,6 +124,19 @@ TEST(KuvpacOptions, RefusesEveryMalformedForm) {
         {"--scale", "9"},
         {"--scale", "2x"},
         {"--scale", "2", "--scale", "2"},
+        {"--speed"},
+        {"--speed", "24"},
+        {"--speed", "401"},
+        {"--speed", "100%"},
+        {"--speed", "50", "--speed", "50"},
+        {"--fast-forward", "1"},
+        {"--fast-forward", "17"},
+        {"--fast-forward", "8", "--fast-forward", "8"},
+        {"--record"},
+        {"--record", ""},
+        {"--record", "a", "--record", "b"},
+        {"--play", ""},
+        {"--play", "a", "--play", "a"},
         {"--fullscreen", "--fullscreen"},
         {"--sound", "--sound"},
         {"--fullscreen=yes"},

@@ -164,6 +164,9 @@ bool writeOptionSeeds(const fs::path& out) {
         {"--frames", "00000000001", "--press", "1:up:1", "--press", "1:down:999999999"},
         {"--frames", "240", "--press", "100:p:1", "--press", "160:f5:1", "--press", "170:f9:1",
          "--wav", "out.wav", "--load-state", "in.state", "--save-state", "out.state"},
+        {"--frames", "400", "--press", "200:backspace:50", "--press", "20:tab:100", "--press",
+         "300:p:1", "--press", "310:f6:1", "--press", "320:f12:1", "--record", "out.kuvmovie",
+         "--play", "in.kuvmovie"},
     };
     int32_t n = 0;
     for (const std::vector<std::string>& args : seeds) {
@@ -179,6 +182,7 @@ bool writeKuvpacOptionSeeds(const fs::path& out) {
         {"--rom", "games/PUCKMAN.PAC", "--dip", "193", "--scale", "3"},
         {"--fullscreen", "--sound", "--dip", "000255"},
         {"--scale", "8", "--rom", "-", "--sound"},
+        {"--speed", "25", "--fast-forward", "16", "--record", "a.kuvmovie", "--play", "b.kuvmovie"},
     };
     int32_t n = 0;
     for (const std::vector<std::string>& args : seeds)
