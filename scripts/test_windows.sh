@@ -9,6 +9,8 @@
 #   - kuvpac.exe --sound --scale 2: the enlarged picture, and the sound
 #     through an ALSA device that writes a file (options_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
+#   - input movies: the native runner's played by kuvpac-headless.exe, and
+#     kuvpac.exe's, recorded in its window, played by both (movie_session.sh),
 # and measures the paced rate, CPU use, peak memory and the headless speed.
 #
 #   scripts/test_windows.sh NATIVE_BUILD_DIR
@@ -173,6 +175,12 @@ started=$(date +%s.%N)
 take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/bin/kuvpac.exe" \
   "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
+
+echo "-- movies: the native runner's under wine, kuvpac.exe's in both runners"
+started=$(date +%s.%N)
+take_results < <("$top/tests/windows/movie_session.sh" "$work/movies" "$win/bin/kuvpac.exe" \
+  "$win/bin/kuvpac-headless.exe" "$native/bin/kuvpac-headless" "$native/demo/PUCKMAN.PAC")
+echo "MEASURE the movie session: $(seconds_since "$started") s"
 
 echo "-- measurements"
 rate=$(wine "$win/bin/pace_probe.exe" 10 2>/dev/null | tr -d '\r')
