@@ -5,6 +5,7 @@
 #include "app/game_engine.h"
 #include "engine/entry.h"
 #include "engine/log.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int64_t kNormalPeriodTimesPercent = 100'000'000 / 60;
 constexpr int32_t kNormalFps = 60;
 constexpr int32_t kMicrosPerSecond = 1'000'000;
-// init's result when a movie cannot be played.
+// init's result when a movie cannot be played or recorded.
 constexpr int32_t kMovieRefused = 1;
 
 } // namespace
@@ -35,6 +36,16 @@ int32_t GameEngine::startRun() {
         drawPicture();
     }
     if (!options.recordPath.empty()) {
+        // A name that can never take the file is refused now, not after the
+        // whole run has been played.
+        const platform::PathKind kind = platform::pathKind(options.recordPath.c_str());
+        if (kind == platform::PathKind::Directory || kind == platform::PathKind::Device ||
+            kind == platform::PathKind::Pipe) {
+            writeLog("Movie '%s' cannot be recorded: not a file\n", options.recordPath.c_str());
+            std::fprintf(stderr, "%s: cannot record %s: not a file\n", programName(),
+                         options.recordPath.c_str());
+            return kMovieRefused;
+        }
         if (movieSession.playedStart() == movie::Start::SaveState) startsAtPowerOn = false;
         const bool fromState = !startsAtPowerOn;
         movieSession.record(options.recordPath, *currentMachine, romSetChecksum,
@@ -60,6 +71,10 @@ void GameEngine::stop() {
         } else {
             writeLog("Movie '%s' not written: %s\n", path.c_str(),
                      movie::describe(recordingProblem));
+            // The run is over: this line is the one place the player learns
+            // the movie is lost.
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", programName(), path.c_str(),
+                         movie::describe(recordingProblem));
         }
     }
     Engine::stop();

@@ -181,11 +181,8 @@ int main(int argc, char** argv) {
         return kOutputFailed;
     }
     if (status != 0) return status;
-    if (states.recorded != movie::Problem::None) {
-        std::fprintf(stderr, "kuvpac-headless: cannot write %s: %s\n", options.recordPath.c_str(),
-                     movie::describe(states.recorded));
-        return kOutputFailed;
-    }
+    // The engine has said why on stderr.
+    if (states.recorded != movie::Problem::None) return kOutputFailed;
     if (states.saved != savestate::Problem::None) {
         std::fprintf(stderr, "kuvpac-headless: cannot save %s: %s\n", options.saveStatePath.c_str(),
                      savestate::describe(states.saved));

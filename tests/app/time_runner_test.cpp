@@ -233,6 +233,22 @@ TEST(TimeInTheRunner, AMovieThatDiffersOrIsDamagedFailsTheRun) {
     }
 }
 
+// A movie that cannot be recorded fails the run: at once where its name can
+// never take a file, at the end where the file cannot be written.
+TEST(TimeInTheRunner, AMovieThatCannotBeRecordedFailsTheRun) {
+    BundledDirectory dir;
+    fs::create_directory("folder");
+    const ProgramResult atOnce = run({"--frames", "10", "--record", "folder", "--png", "a.png"});
+    EXPECT_EQ(atOnce.status, 1);
+    EXPECT_NE(atOnce.err.find("cannot record folder: not a file"), std::string::npos) << atOnce.err;
+    EXPECT_FALSE(fs::exists("a.png")) << "no frame ran";
+    const ProgramResult atEnd = run({"--frames", "10", "--record", "missing/run.kuvmovie"});
+    EXPECT_EQ(atEnd.status, 1);
+    EXPECT_NE(atEnd.err.find("cannot write missing/run.kuvmovie: cannot write the file"),
+              std::string::npos)
+        << atEnd.err;
+}
+
 // F12 writes the picture shown at that moment: the last frame's before the
 // key's own frame runs.
 TEST(TimeInTheRunner, F12WritesThePictureShown) {
