@@ -14,7 +14,11 @@ InfoRequest infoRequest(int argc, const char* const* argv) {
 
 bool answerInfoRequest(int argc, const char* const* argv, const char* program, const char* usage,
                        const char* help) {
-    switch (infoRequest(argc, argv)) {
+    return answerInfo(infoRequest(argc, argv), program, usage, help);
+}
+
+bool answerInfo(InfoRequest request, const char* program, const char* usage, const char* help) {
+    switch (request) {
     case InfoRequest::Help: std::printf("%s\n\n%s", usage, help); return true;
     case InfoRequest::Version: std::printf("%s %s\n", program, kKuvpacVersion); return true;
     case InfoRequest::None: break;

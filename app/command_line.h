@@ -13,6 +13,9 @@ extern const char* const kKuvpacVersion;
 // given with any other argument it is an error of the program's parser.
 enum class InfoRequest : uint8_t { None, Help, Version };
 InfoRequest infoRequest(int argc, const char* const* argv);
+// Answers a request on standard output: the usage line and the help text,
+// or the program's name and release. False for None.
+bool answerInfo(InfoRequest request, const char* program, const char* usage, const char* help);
 // Answers either request on standard output: the usage line and the help
 // text, or the program's name and release. False when there is none to answer.
 bool answerInfoRequest(int argc, const char* const* argv, const char* program, const char* usage,

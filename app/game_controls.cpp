@@ -1,63 +1,76 @@
-// The player's controls beside the cabinet's: pause, save states, rewind,
-// fast-forward, frame advance and screenshots.
+// The player's controls beside the cabinet's: the actions' keys, pause,
+// save states and the volume. Rewind, fast-forward, frame advance and the
+// speed are in app/game_time.cpp, screenshots in app/game_screenshot.cpp.
+#include <algorithm>
+#include <cstdio>
+
 #include "app/game_engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 
-namespace {
-
-using platform::Key;
-
-constexpr Key kKeyPause = Key::P;
-constexpr Key kKeySave = Key::F5;
-constexpr Key kKeyLoad = Key::F9;
-// Held, not pressed: the game goes back, or faster, while they are down.
-constexpr Key kKeyRewind = Key::Backspace;
-constexpr Key kKeyFastForward = Key::Tab;
-constexpr Key kKeyFrameAdvance = Key::F6;
-constexpr Key kKeyScreenshot = Key::F12;
-constexpr int32_t kSlotCount = SaveSlots::kSlotCount;
-
-// The slot a digit key selects (1-9 of the main keyboard or of the numeric
-// keypad), 0 for any other key.
-int32_t slotOfKey(Key key) {
-    const auto code = static_cast<int32_t>(key);
-    for (const Key one : {Key::Digit1, Key::Keypad1}) {
-        const auto first = static_cast<int32_t>(one);
-        if (code >= first && code < first + kSlotCount) return code - first + 1;
-    }
-    return 0;
+void GameEngine::keyEvent(platform::Key key, uint8_t modifiers, bool down) {
+    const KeyActions::Step step = keyActions.onKey(key, modifiers, down);
+    if (step.action < 0) return;
+    const Action& action = actions()[static_cast<size_t>(step.action)];
+    const ActionHandler handler = step.press ? action.press : action.release;
+    if (handler != nullptr) handler(*this);
 }
 
-} // namespace
+void GameEngine::applyBindings() {
+    const Bindings& bindings = options.bindings;
+    // Keys that play a cabinet control unless told otherwise act as every
+    // unnamed key does, then the bound ones take their controls.
+    const auto table = actions();
+    for (size_t code = 0; code < platform::kKeyCount; ++code) {
+        const auto key = static_cast<platform::Key>(code);
+        for (const Action& action : table)
+            if (action.kind == ActionKind::Cabinet && mapKey(key) == action.inputKey)
+                bindKeyIndex(key, KEY_ENTER);
+    }
+    for (size_t i = 0; i < table.size() && i < bindings.byAction.size(); ++i) {
+        if (table[i].kind != ActionKind::Cabinet) continue;
+        for (const KeyChord& chord : bindings.byAction[i].keys)
+            bindKeyIndex(chord.key, table[i].inputKey);
+        for (const platform::Key pad : bindings.byAction[i].pad)
+            bindKeyIndex(pad, table[i].inputKey);
+    }
+    setPadKeys(padKeysOf(bindings));
+    useFullscreenKeys(false);
+    keyActions = KeyActions(bindings);
+}
 
-void GameEngine::keyEvent(Key key, bool down) {
-    const auto code = static_cast<size_t>(key);
-    if (code >= heldKeys.size()) return;
-    const bool repeat = down && heldKeys.test(code);
-    heldKeys.set(code, down);
-    if (key == kKeyRewind) setRewinding(down);
-    if (key == kKeyFastForward) setFastForwarding(down);
-    if (!down || repeat) return;
+void GameEngine::chooseSlot(int32_t slot) {
+    slots.choose(slot);
+}
 
-    switch (key) {
-    case kKeyPause: setPaused(!paused); return;
-    case kKeySave: saveStateFile(slots.currentFile()); return;
-    case kKeyLoad:
-        // A movie holds inputs, not jumps: a state loaded in the middle
-        // would leave the recording with nothing to replay it by.
-        if (movieSession.recording()) {
-            writeLog("Save state '%s' not loaded: a movie is being recorded\n",
-                     slots.currentFile().c_str());
-            return;
-        }
-        loadStateFile(slots.currentFile());
+void GameEngine::saveToSlot() {
+    saveStateFile(slots.currentFile());
+}
+
+void GameEngine::loadFromSlot() {
+    // A movie holds inputs, not jumps: a state loaded in the middle would
+    // leave the recording with nothing to replay it by.
+    if (movieSession.recording()) {
+        writeLog("Save state '%s' not loaded: a movie is being recorded\n",
+                 slots.currentFile().c_str());
+        announce("No loading while a movie records");
         return;
-    case kKeyFrameAdvance: advanceFrame(); return;
-    case kKeyScreenshot: takeScreenshot(); return;
-    default: break;
     }
-    if (const int32_t slot = slotOfKey(key); slot != 0) slots.choose(slot);
+    loadStateFile(slots.currentFile());
 }
+
+void GameEngine::changeVolume(int32_t delta) {
+    const int32_t changed = std::clamp(volume + delta, 0, GameOptions::kMaxVolume);
+    if (changed == volume) return;
+    volume = changed;
+    sound.setVolume(volume);
+    writeLog("Volume %d\n", volume);
+    char text[16];
+    std::snprintf(text, sizeof text, "VOLUME %d", static_cast<int>(volume));
+    announce(text);
+}
+
+void GameEngine::announce(std::string_view /*text*/) {}
 
 void GameEngine::setPaused(bool pause) {
     if (pause == paused) return;

@@ -7,7 +7,10 @@
 #include "engine/log.h"
 
 GameEngine::GameEngine(const EngineParams& params, const GameOptions& options)
-    : Engine(params), options(options), archivePath(this->options.archivePath.c_str()) {}
+    : Engine(params), options(options), archivePath(this->options.archivePath.c_str()),
+      volume(options.volume) {
+    sound.setVolume(volume);
+}
 
 GameEngine::~GameEngine() {
     release();
@@ -19,9 +22,10 @@ GameEngine::~GameEngine() {
 // (prepareRun), the movies and the rewind history (startRun, in
 // app/game_time.cpp).
 int32_t GameEngine::init() {
+    applyBindings();
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
-    if (options.sound) sound.start(options.speedPercent);
+    if (options.sound && !sound.start(options.speedPercent)) soundLost();
     applyPace();
     if (result != 0 || !currentMachine) return result;
     if (const int32_t prepared = prepareRun(); prepared != 0) return prepared;
@@ -123,6 +127,22 @@ void GameEngine::loadSoundProm() {
         writeLog("Sound PROM '%s' cannot be read: built-in waveforms kept\n", kSoundPromMember);
         return;
     }
+}
+
+void GameEngine::playSound(PacmanMachine* board) {
+    // A fast-forward is not heard: its frames' sound is made and dropped.
+    const bool playing = fastForwarding && board != nullptr ? sound.playMuted(board)
+                                                            : sound.playFrame(board);
+    if (!playing) soundLost();
+}
+
+// The sound asked for cannot be had, or the device failed while playing:
+// the log has its line already, and the player is told too, once.
+void GameEngine::soundLost() {
+    const std::string& problem = audio->streamProblem();
+    std::fprintf(stderr, "%s: cannot play sound, %s; the game runs on silently\n", programName(),
+                 problem.c_str());
+    announce("No sound: " + problem);
 }
 
 Engine* createGameEngine(const EngineParams& params) {

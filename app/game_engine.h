@@ -1,11 +1,12 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/game_options.h"
+#include "app/key_bindings.h"
 #include "app/movie_session.h"
 #include "app/rewind_history.h"
 #include "app/rom_set.h"
@@ -44,12 +45,29 @@ class GameEngine : public Engine {
     void preUpdate() override {}
     void update() override;
     void postUpdate() override {}
-    // The player's own keys: P pauses and resumes, 1-9 pick the save-state
-    // slot, F5 saves it and F9 loads it; Backspace held rewinds, Tab held
-    // fast-forwards, F6 advances a paused game by a frame, F12 takes a
-    // screenshot. Auto-repeats of a held key do nothing, so holding P does
-    // not flicker between the two.
-    void keyEvent(platform::Key key, bool down) override;
+    // The player's own keys, as the bindings have them (app/actions.cpp: P
+    // pauses and resumes, 1-9 pick the save-state slot, F5 saves it and F9
+    // loads it, Backspace held rewinds, Tab held fast-forwards, F6 advances
+    // a paused game by a frame, F12 takes a screenshot, F11 and Alt+Enter
+    // switch full screen, Ctrl+Q quits).
+    // Auto-repeats of a held key do nothing, so holding P does not flicker
+    // between the two.
+    void keyEvent(platform::Key key, uint8_t modifiers, bool down) override;
+
+    // The player's actions.
+    void chooseSlot(int32_t slot);
+    void saveToSlot();
+    void loadFromSlot();
+    int32_t getSaveSlot() const { return slots.current(); }
+    static constexpr int32_t kVolumeStep = 10;
+    // Moves the volume by delta, within 0 to 100, with a log line and the
+    // message the player sees.
+    void changeVolume(int32_t delta);
+    int32_t getVolume() const { return volume; }
+    // What the player is told of an action of theirs (the volume, a sound
+    // device that fails): the one place that puts it over the picture once
+    // the engine draws messages. The log and stderr have it already.
+    void announce(std::string_view text);
 
     int32_t GameEngineInit();
     void loadGame(int32_t type);
@@ -143,6 +161,13 @@ class GameEngine : public Engine {
     int32_t startRun();
     // The loop's pace: the speed, or the fast-forward's.
     void applyPace();
+    // Moves the cabinet's controls and the controller's buttons where the
+    // bindings put them, and takes the full-screen keys from the engine.
+    void applyBindings();
+    // This frame's sound out (none: silence), and the player told once when
+    // the sound asked for cannot be had or the device fails.
+    void playSound(PacmanMachine* board);
+    void soundLost();
 
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
@@ -155,7 +180,8 @@ class GameEngine : public Engine {
     uint32_t romSetChecksum = 0; // of the set in currentMachine
     romset::RomFaultReport romFault;
     bool paused = false;
-    std::bitset<platform::kKeyCount> heldKeys; // the keys down now, to tell repeats
+    KeyActions keyActions;
+    int32_t volume;
 
     SaveSlots slots;
     SoundOutput sound{*audio};

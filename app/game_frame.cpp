@@ -34,7 +34,7 @@ void GameEngine::update() {
     // Without a board, or paused, the frame still has its samples: silent
     // ones, so the device stays fed and a recording keeps its length.
     if (!currentMachine) {
-        sound.playFrame(nullptr);
+        playSound(nullptr);
         return;
     }
     if (rewinding) {
@@ -42,7 +42,7 @@ void GameEngine::update() {
         return;
     }
     if (paused && !advancing) {
-        sound.playFrame(nullptr);
+        playSound(nullptr);
         return;
     }
     // A frame advanced by hand shows its picture whatever its number.
@@ -50,11 +50,7 @@ void GameEngine::update() {
     advancing = false;
 
     currentMachine->runFrame();
-    if (fastForwarding) {
-        sound.playMuted(currentMachine.get());
-    } else {
-        sound.playFrame(currentMachine.get());
-    }
+    playSound(currentMachine.get());
     // The picture is rebuilt on every second frame (30 per second); in
     // between the framebuffer keeps the previous one.
     if ((currentMachine->getFrameCount() & 1) != 0 || advanced) drawPicture();

@@ -97,7 +97,7 @@ void GameEngine::setRewinding(bool on) {
 }
 
 void GameEngine::rewindFrame() {
-    sound.playFrame(nullptr); // rewinding is heard as silence
+    playSound(nullptr); // rewinding is heard as silence
     // At the oldest frame kept the game stands still until the key is let go.
     if (history->rewind(1) == 0) return;
     history->restoreNewest(*currentMachine);

@@ -1,125 +1,329 @@
 #include "app/kuvpac_options.h"
 
-#include <string_view>
+#include <algorithm>
+#include <iterator>
 
-#include "app/command_line.h"
-
-const char* const kKuvpacUsage =
-    "usage: kuvpac [--rom FILE] [--dip VALUE] [--scale N] [--fullscreen] [--sound]\n"
-    "              [--speed PERCENT] [--fast-forward N] [--record FILE] [--play FILE]\n"
-    "       kuvpac --help | --version";
-
-const char* const kKuvpacHelp =
-    "Plays the Pac-Man board's ROM set from a zip archive, PUCKMAN.PAC of the\n"
-    "working directory unless --rom names another.\n"
-    "\n"
-    "  --rom FILE          the ROM archive to play (the log lines name this path)\n"
-    "  --dip VALUE         the DIP switches, 0-255 (default 201)\n"
-    "  --scale N           a window N times the size, 1-8, every pixel an N x N block\n"
-    "  --fullscreen        fill the desktop at the largest whole scale that fits\n"
-    "  --sound             play the board's sound generator\n"
-    "  --speed PERCENT     the game's speed, 25-400 (default 100); the sound follows\n"
-    "                      it, slower and lower or faster and higher\n"
-    "  --fast-forward N    the most times the speed Tab held reaches, 2-16 (default 8)\n"
-    "  --record FILE       record the run's inputs as a movie, written at the end\n"
-    "  --play FILE         play a movie from its start; the keys take over after it\n"
-    "  --help              this text\n"
-    "  --version           the release\n"
-    "\n"
-    "Keys: arrows the joystick, Space a coin, Escape start, P pause,\n"
-    "1-9 the save-state slot, F5 save the slot, F9 load it, Backspace held\n"
-    "rewinds, Tab held fast-forwards (silent), F6 advances a paused game by a\n"
-    "frame, F12 takes a screenshot.\n";
+#include "app/actions.h"
+#include "app/key_bindings.h"
+#include "app/settings_file.h"
 
 namespace {
 
-constexpr int64_t kMaxDip = 255;
-constexpr int64_t kMinScale = 1;
 constexpr int64_t kMaxScale = DisplayOptions::kMaxScale;
 
-// The options that take a number: its range and where it goes.
-struct NumberOption {
-    std::string_view name;
-    int64_t least;
-    int64_t most;
-    const char* error;
+// kuvpac's options, in the order the usage and the settings file show them.
+constexpr OptionSpec kOptions[] = {
+    {"rom", OptionType::Text, "FILE", 0, 0, "one file name",
+     "the ROM archive to play (the log lines name this path)", "rom = \"PUCKMAN.PAC\"",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.archivePath = v.text; }},
+    {"dip", OptionType::Number, "VALUE", 0, 255, "one value from 0 to 255",
+     "the DIP switches, 0-255 (default 201)", "dip = 201",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.dipSwitches = static_cast<uint8_t>(v.number);
+     }},
+    {"scale", OptionType::Number, "N", 1, kMaxScale, "one factor from 1 to 8",
+     "a window N times the size, 1-8, every pixel an N x N block", "scale = 2",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.display.scale = static_cast<int32_t>(v.number);
+     }},
+    {"fullscreen", OptionType::Flag, "", 0, 0, "true or false",
+     "fill the desktop at the largest whole scale that fits", "fullscreen = false",
+     [](KuvpacOptions& o, const OptionValue& v) { o.display.fullscreen = v.flag; }},
+    {"sound", OptionType::Flag, "", 0, 0, "true or false", "play the board's sound generator",
+     "sound = false", [](KuvpacOptions& o, const OptionValue& v) { o.game.sound = v.flag; }},
+    {"volume", OptionType::Number, "N", 0, GameOptions::kMaxVolume, "one value from 0 to 100",
+     "the sound's volume, 0-100 (default 100)", "volume = 100",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.volume = static_cast<int32_t>(v.number);
+     }},
+    {"speed", OptionType::Number, "PERCENT", GameOptions::kMinSpeed, GameOptions::kMaxSpeed,
+     "one percent from 25 to 400", "the game's speed, 25-400 percent (default 100)",
+     "speed = 100",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.speedPercent = static_cast<int32_t>(v.number);
+     }},
+    {"fast-forward", OptionType::Number, "N", GameOptions::kMinFastForward,
+     GameOptions::kMaxFastForward, "one multiple from 2 to 16",
+     "the most times the speed fast-forward reaches, 2-16 (8)", "fast-forward = 8",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.fastForward = static_cast<int32_t>(v.number);
+     }},
+    {"record", OptionType::Text, "FILE", 0, 0, "one file name",
+     "record the run's inputs as a movie, written at the end", "record = \"run.kuvmovie\"",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.recordPath = v.text; }},
+    {"play", OptionType::Text, "FILE", 0, 0, "one file name",
+     "play a movie from its start; then the keys take over", "play = \"run.kuvmovie\"",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.playPath = v.text; }},
 };
-constexpr NumberOption kSpeedOption{"--speed", GameOptions::kMinSpeed, GameOptions::kMaxSpeed,
-                                    "--speed takes one percent from 25 to 400"};
-constexpr NumberOption kFastForwardOption{"--fast-forward", GameOptions::kMinFastForward,
-                                          GameOptions::kMaxFastForward,
-                                          "--fast-forward takes one multiple from 2 to 16"};
+
+// The options of the command line alone: where the settings are, and the
+// requests that run no game.
+constexpr std::string_view kConfig = "--config";
+constexpr std::string_view kWriteConfig = "--write-config";
+
+struct Argument {
+    std::string_view name;  // up to a '=', if any
+    std::string_view value; // after it
+    bool hasValue = false;  // there is a '='
+};
+
+Argument split(std::string_view arg) {
+    const size_t equals = arg.find('=');
+    if (arg.rfind("--", 0) != 0 || equals == std::string_view::npos) return {arg, {}, false};
+    return {arg.substr(0, equals), arg.substr(equals + 1), true};
+}
+
+const OptionSpec* specOfArgument(std::string_view name) {
+    if (name.rfind("--", 0) != 0) return nullptr;
+    return kuvpacOptionNamed(name.substr(2));
+}
+
+// Whether the argument, written without '=', takes the next one as its
+// value.
+bool takesNext(const Argument& arg) {
+    if (arg.hasValue) return false;
+    if (arg.name == kConfig) return true;
+    const OptionSpec* spec = specOfArgument(arg.name);
+    return spec != nullptr && spec->type != OptionType::Flag;
+}
+
+InfoRequest askedFor(int argc, const char* const* argv) {
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const Argument arg = split(argv[i]);
+        if (arg.name == "-h" || arg.name == "--help") return InfoRequest::Help;
+        if (arg.name == "--version") version = true;
+        if (takesNext(arg)) ++i;
+    }
+    return version ? InfoRequest::Version : InfoRequest::None;
+}
+
+bool parseFlag(std::string_view text, bool& flag) {
+    if (text == "true") {
+        flag = true;
+    } else if (text == "false") {
+        flag = false;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 } // namespace
+
+std::span<const OptionSpec> kuvpacOptionSpecs() {
+    return kOptions;
+}
+
+const OptionSpec* kuvpacOptionNamed(std::string_view name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+bool optionValueFits(const OptionSpec& spec, const OptionValue& value) {
+    switch (spec.type) {
+    case OptionType::Flag: return true;
+    case OptionType::Number: return value.number >= spec.min && value.number <= spec.max;
+    case OptionType::Text: return !value.text.empty();
+    }
+    return false;
+}
+
+bool parseKuvpacCommandLine(int argc, const char* const* argv, KuvpacCommandLine& line,
+                            std::string& error) {
+    line = KuvpacCommandLine{};
+    line.info = askedFor(argc, argv);
+    if (line.info != InfoRequest::None) return true;
+
+    bool haveConfig = false;
+    for (int i = 1; i < argc; ++i) {
+        const Argument arg = split(argv[i]);
+        const std::string name(arg.name);
+        if (arg.name == kWriteConfig) {
+            if (arg.hasValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            if (line.writeConfig) {
+                error = name + " given twice";
+                return false;
+            }
+            line.writeConfig = true;
+            continue;
+        }
+        const OptionSpec* spec = specOfArgument(arg.name);
+        if (spec == nullptr && arg.name != kConfig) {
+            error = "unknown argument '" + std::string(argv[i]) + "'";
+            return false;
+        }
+        std::string_view text = arg.value;
+        if (takesNext(arg)) {
+            if (!takeValue(argc, argv, i, text, error)) return false;
+        }
+        if (spec == nullptr) { // --config
+            if (haveConfig) {
+                error = name + " given twice";
+                return false;
+            }
+            if (text.empty()) {
+                error = name + " takes one file name";
+                return false;
+            }
+            haveConfig = true;
+            line.configPath = text;
+            continue;
+        }
+        const auto given = std::find_if(line.given.begin(), line.given.end(),
+                                        [spec](const auto& g) { return g.spec == spec; });
+        if (given != line.given.end()) {
+            error = name + " given twice";
+            return false;
+        }
+        OptionValue value;
+        bool good = false;
+        switch (spec->type) {
+        case OptionType::Flag:
+            value.flag = true;
+            good = !arg.hasValue || parseFlag(text, value.flag);
+            break;
+        case OptionType::Number:
+            good = parseDecimal(text, spec->min, spec->max, value.number);
+            break;
+        case OptionType::Text:
+            value.text = text;
+            good = optionValueFits(*spec, value);
+            break;
+        }
+        if (!good) {
+            error = name + " takes " + std::string(spec->takes);
+            return false;
+        }
+        line.given.push_back({spec, value});
+    }
+    if (line.writeConfig && !line.given.empty()) {
+        error = "--write-config writes the defaults: give it alone, or with --config FILE";
+        return false;
+    }
+    return true;
+}
+
+void applyCommandLine(const KuvpacCommandLine& line, KuvpacOptions& options) {
+    for (const KuvpacCommandLine::Given& given : line.given)
+        given.spec->store(options, given.value);
+}
 
 bool parseKuvpacOptions(int argc, const char* const* argv, KuvpacOptions& options,
                         std::string& error) {
     options = KuvpacOptions{};
-    bool haveRom = false;
-    bool haveDip = false;
-    bool haveScale = false;
-    bool haveSpeed = false;
-    bool haveFastForward = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--fullscreen" || arg == "--sound") {
-            bool& flag = arg == "--sound" ? options.game.sound : options.display.fullscreen;
-            if (flag) {
-                error = std::string(arg) + " given twice";
-                return false;
-            }
-            flag = true;
-            continue;
-        }
-        if (arg != "--rom" && arg != "--dip" && arg != "--scale" && arg != kSpeedOption.name &&
-            arg != kFastForwardOption.name && arg != "--record" && arg != "--play") {
-            error = "unknown argument '" + std::string(arg) + "'";
-            return false;
-        }
-        std::string_view value;
-        if (!takeValue(argc, argv, i, value, error)) return false;
-        int64_t number = 0;
-        if (arg == kSpeedOption.name || arg == kFastForwardOption.name) {
-            const NumberOption& option =
-                arg == kSpeedOption.name ? kSpeedOption : kFastForwardOption;
-            bool& given = arg == kSpeedOption.name ? haveSpeed : haveFastForward;
-            if (given || !parseDecimal(value, option.least, option.most, number)) {
-                error = option.error;
-                return false;
-            }
-            given = true;
-            int32_t& target =
-                arg == kSpeedOption.name ? options.game.speedPercent : options.game.fastForward;
-            target = static_cast<int32_t>(number);
-        } else if (arg == "--record" || arg == "--play") {
-            std::string& path = arg == "--record" ? options.game.recordPath : options.game.playPath;
-            if (!path.empty() || value.empty()) {
-                error = std::string(arg) + " takes one file name";
-                return false;
-            }
-            path = value;
-        } else if (arg == "--rom") {
-            if (haveRom || value.empty()) {
-                error = "--rom takes one file name";
-                return false;
-            }
-            haveRom = true;
-            options.game.archivePath = value;
-        } else if (arg == "--dip") {
-            if (haveDip || !parseDecimal(value, 0, kMaxDip, number)) {
-                error = "--dip takes one value from 0 to 255";
-                return false;
-            }
-            haveDip = true;
-            options.game.dipSwitches = static_cast<uint8_t>(number);
-        } else {
-            if (haveScale || !parseDecimal(value, kMinScale, kMaxScale, number)) {
-                error = "--scale takes one factor from 1 to 8";
-                return false;
-            }
-            haveScale = true;
-            options.display.scale = static_cast<int32_t>(number);
-        }
+    KuvpacCommandLine line;
+    if (!parseKuvpacCommandLine(argc, argv, line, error)) return false;
+    if (line.info != InfoRequest::None || line.writeConfig) {
+        error = "no options to run with";
+        return false;
     }
+    applyCommandLine(line, options);
     return true;
+}
+
+const char* kuvpacUsage() {
+    static const std::string usage = [] {
+        constexpr size_t kWidth = 79;
+        constexpr std::string_view kIndent = "             ";
+        std::string text = "usage: kuvpac";
+        size_t column = text.size();
+        const auto add = [&](std::string_view name, std::string_view value) {
+            std::string option = " [";
+            option += name;
+            if (!value.empty()) {
+                option += ' ';
+                option += value;
+            }
+            option += ']';
+            if (column + option.size() > kWidth) {
+                text += '\n';
+                text += kIndent;
+                column = kIndent.size();
+            }
+            text += option;
+            column += option.size();
+        };
+        for (const OptionSpec& spec : kOptions)
+            add(std::string("--").append(spec.name), spec.value);
+        add(kConfig, "FILE");
+        text += "\n       kuvpac --write-config [--config FILE]";
+        text += "\n       kuvpac --help | --version";
+        return text;
+    }();
+    return usage.c_str();
+}
+
+namespace {
+
+// The text and spaces up to the column where the explanation begins.
+std::string padded(std::string_view text, size_t width) {
+    std::string line(text);
+    line.append(line.size() < width ? width - line.size() : 0, ' ');
+    line += ' ';
+    return line;
+}
+
+std::string optionColumn(std::string_view name, std::string_view value) {
+    std::string text = "  --";
+    text += name;
+    if (!value.empty()) {
+        text += ' ';
+        text += value;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string kuvpacHelp() {
+    std::string text = "Plays the Pac-Man board's ROM set from a zip archive, PUCKMAN.PAC of the\n"
+                       "working directory (the folder it is started in) unless --rom names\n"
+                       "another. The command line wins over the settings file.\n\n";
+    constexpr size_t kColumn = 20;
+    for (const OptionSpec& spec : kOptions) {
+        text += padded(optionColumn(spec.name, spec.value), kColumn);
+        text += spec.help;
+        text += '\n';
+    }
+    text += padded("  --config FILE", kColumn);
+    text += "the settings file to read (and to write)\n";
+    text += padded("  --write-config", kColumn);
+    text += "write the default settings, commented, where the file\n";
+    text += padded("", kColumn);
+    text += "belongs; never over an existing one\n";
+    text += padded("  -h, --help", kColumn);
+    text += "this text\n";
+    text += padded("  --version", kColumn);
+    text += "the release\n";
+    text += "\nA value may follow its option after '=' (--scale=3); a flag takes =true or\n"
+            "=false.\n";
+
+    text += "\nKeys (and a game controller's buttons), as the settings file can change them:\n";
+    const Bindings bindings = Bindings::defaults();
+    const auto table = actions();
+    for (size_t i = 0; i < table.size(); ++i) {
+        std::string keys = "  ";
+        for (const KeyChord& chord : bindings.byAction[i].keys) {
+            if (keys.size() > 2) keys += ", ";
+            keys += keyChordName(chord);
+        }
+        for (const platform::Key pad : bindings.byAction[i].pad) {
+            if (keys.size() > 2) keys += ", ";
+            keys += "pad ";
+            keys += platform::padKeyName(pad);
+        }
+        text += padded(keys, 36);
+        text += table[i].help;
+        text += '\n';
+    }
+    text += "The left stick moves with the d-pad. Closing the window ends the program.\n";
+
+    text += "\nThe settings file (kuvpac --write-config writes one to start from):\n";
+    text += settingsPlaceText();
+    return text;
 }

@@ -45,8 +45,8 @@ class PageGameEngine : public GameEngine {
   public:
     using GameEngine::GameEngine;
 
-    void keyEvent(platform::Key key, bool down) override {
-        GameEngine::keyEvent(key, down);
+    void keyEvent(platform::Key key, uint8_t modifiers, bool down) override {
+        GameEngine::keyEvent(key, modifiers, down);
         if (down && writesFiles(key)) platform::web::persistFiles();
     }
 };

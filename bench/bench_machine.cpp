@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "app/amplifier.h"
 #include "app/frame_sound.h"
 #include "app/game_engine.h"
 #include "app/picture.h"
@@ -239,6 +240,24 @@ void BM_FrameSound(benchmark::State& state) {
     reportAllocations(state, before);
 }
 BENCHMARK(BM_FrameSound)->Arg(800)->Arg(768)->Unit(benchmark::kMicrosecond);
+
+// The cabinet's amplifier over one frame's sound on its way to the device:
+// the AC coupling and the volume (goal under 2 us for 800 samples).
+void BM_Amplifier(benchmark::State& state) {
+    std::array<int16_t, FrameSound::kMaxSamples> in{};
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = static_cast<int16_t>((i * 7919) % 20000 - 10000);
+    Amplifier amplifier;
+    amplifier.setVolume(80);
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    const int64_t before = allocationCount;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(amplifier.amplify(in.data(), count));
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_Amplifier)->Arg(800)->Arg(2400)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

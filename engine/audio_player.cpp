@@ -1,5 +1,7 @@
 #include "engine/audio_player.h"
 
+#include <utility>
+
 #include "engine/log.h"
 
 AudioPlayer::AudioPlayer(platform::Window window) : window(window) {
@@ -21,11 +23,13 @@ bool AudioPlayer::startStream(uint32_t sampleRate, uint32_t startAfter, uint32_t
     waveFormat = makeWaveFormat(sampleRate);
     soundDevice.reset(platform::openAudio(window, sampleRate));
     if (soundDevice == nullptr) {
-        endStream("Sound: no audio device, running silently\n");
+        endStream("Sound: no audio device, running silently\n",
+                  std::string("no audio device: ") + platform::audioError());
         return false;
     }
     streaming = true;
     playing = false;
+    problem.clear();
     startThreshold = startAfter;
     queueCap = maxQueued;
     leftOut = 0;
@@ -40,7 +44,8 @@ void AudioPlayer::queueFrame(const int16_t* samples, int32_t count) {
         return;
     }
     if (!platform::queueAudio(soundDevice.get(), samples, samplesInFrame)) {
-        endStream("Sound: the audio device refused samples, running silently\n");
+        endStream("Sound: the audio device refused samples, running silently\n",
+                  "the audio device refused samples");
         return;
     }
     if (!playing && queuedSamples() >= startThreshold) {
@@ -53,8 +58,9 @@ uint32_t AudioPlayer::queuedSamples() const {
     return streaming ? platform::queuedAudio(soundDevice.get()) : 0;
 }
 
-void AudioPlayer::endStream(const char* logLine) {
+void AudioPlayer::endStream(const char* logLine, std::string why) {
     writeLog("%s", logLine);
+    problem = std::move(why);
     soundDevice.reset();
     streaming = false;
     playing = false;

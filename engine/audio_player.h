@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/platform/platform.h"
 
@@ -63,9 +64,13 @@ class AudioPlayer {
     // Samples queued and not yet played; 0 without a stream.
     uint32_t queuedSamples() const;
     uint32_t framesLeftOut() const { return leftOut; }
+    // Why the last stream ended or never began ("no audio device: ..." or
+    // "the audio device refused samples"); empty while one plays, or
+    // before the first.
+    const std::string& streamProblem() const { return problem; }
 
   private:
-    void endStream(const char* logLine);
+    void endStream(const char* logLine, std::string why);
 
     platform::Window window; // the one the sound belongs to
     int32_t masterVolume = 256;
@@ -76,4 +81,5 @@ class AudioPlayer {
     uint32_t startThreshold = 0;
     uint32_t queueCap = 0;
     uint32_t leftOut = 0;
+    std::string problem;
 };

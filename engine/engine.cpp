@@ -12,6 +12,8 @@ Engine::Engine(const EngineParams& params) {
     lastFrameTime = getTimeMicros();
     draw2d->setSize(params.width, params.height);
     draw2d->setPixels(display->getDisplayPixels());
+    for (size_t code = 0; code < platform::kKeyCount; ++code)
+        keyIndices[code] = static_cast<uint8_t>(mapKey(static_cast<platform::Key>(code)));
 }
 
 Engine::~Engine() {
@@ -65,6 +67,25 @@ void Engine::pace() {
     if (elapsed >= 0 && elapsed < framePeriod)
         sleepMicros(static_cast<uint32_t>(framePeriod - elapsed));
     lastFrameTime = getTimeMicros();
+}
+
+void Engine::bindKeyIndex(platform::Key key, int32_t index) {
+    const auto code = static_cast<size_t>(key);
+    if (code < platform::kKeyCount && index >= 0 && index < KEY_COUNT)
+        keyIndices[code] = static_cast<uint8_t>(index);
+}
+
+int32_t Engine::keyIndex(platform::Key key) const {
+    const auto code = static_cast<size_t>(key);
+    return code < platform::kKeyCount ? keyIndices[code] : mapKey(key);
+}
+
+void Engine::setPadKeys(const platform::PadKeys& keys) {
+    platform::setPadKeys(keys);
+}
+
+void Engine::toggleFullscreen() {
+    display->setFullscreen(!display->isFullscreen());
 }
 
 void Engine::quit(int32_t code) {

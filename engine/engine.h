@@ -36,10 +36,11 @@ class Engine {
     virtual void preUpdate() = 0;
     virtual void update() = 0;
     virtual void postUpdate() = 0;
-    // Every plain key (not a system key), after Input has seen it: for the
-    // application's own keys (pause, save states) that Input's twenty
-    // logical keys do not tell apart. Most applications need none.
-    virtual void keyEvent(platform::Key /*key*/, bool /*down*/) {}
+    // Every key, with the modifiers held (platform::kMod*), after Input has
+    // seen it (a system key, one pressed with Alt or F10, Input never sees):
+    // for the application's own keys (pause, save states) that Input's
+    // twenty logical keys do not tell apart. Most applications need none.
+    virtual void keyEvent(platform::Key /*key*/, uint8_t /*modifiers*/, bool /*down*/) {}
 
     void start();
     int32_t isRunning() const { return running; }
@@ -60,6 +61,18 @@ class Engine {
     void quit(int32_t exitCode = 0);
     bool quitRequested() const { return quitAsked; }
     int32_t getExitCode() const { return exitCode; }
+
+    // The logical index of Input a key drives: mapKey's table unless the
+    // application binds a key elsewhere (settings that move the cabinet's
+    // inputs to other keys). An index outside Input's changes nothing.
+    void bindKeyIndex(platform::Key key, int32_t index);
+    int32_t keyIndex(platform::Key key) const;
+    // F11 and Alt+Enter switch full screen unless the application takes
+    // the switch into its own keys (false).
+    void useFullscreenKeys(bool engineKeys) { engineFullscreenKeys = engineKeys; }
+    // What a game controller's controls stand for (platform::setPadKeys).
+    void setPadKeys(const platform::PadKeys& keys);
+    void toggleFullscreen();
 
     int32_t getFps() const { return fps; }
     int32_t getFramePeriod() const { return framePeriod; }
@@ -85,6 +98,8 @@ class Engine {
     void handleKey(const platform::Event& event);
 
     FullscreenKeys fullscreenKeys;
+    bool engineFullscreenKeys = true;
+    uint8_t keyIndices[platform::kKeyCount] = {};
     bool quitAsked = false;
     int32_t exitCode = 0;
 };

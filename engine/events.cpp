@@ -3,7 +3,8 @@
 
 // The main window's events as the designed window procedure took its
 // messages: keys and the left mouse button update Input, one event between
-// two ticks, and the application hears every plain key by its own code.
+// two ticks, and the application hears every key by its own code, with the
+// modifiers held.
 
 void Engine::handleEvent(const platform::Event& event) {
     using platform::EventKind;
@@ -35,17 +36,19 @@ void Engine::handleKey(const platform::Event& event) {
     const bool down = event.kind == platform::EventKind::KeyDown;
     // Keys pressed with Alt, and F10, are the system's menu keys: they never
     // reach Input, and a key that goes up while Alt is held stays down there.
+    // The application hears them with their modifiers, so that it can bind a
+    // chord with Alt and let go of its own actions whatever is held.
     const bool system =
         (event.modifiers & platform::kModAlt) != 0 || event.key == platform::Key::F10;
-    if (fullscreenKeys.toggles(event.key, down, system))
-        display->setFullscreen(!display->isFullscreen());
-    if (system) return;
+    if (fullscreenKeys.toggles(event.key, down, system) && engineFullscreenKeys) toggleFullscreen();
     // Input sees the key first, under its logical index; the application
     // then gets the key's own code for the keys Input does not tell apart.
-    if (down) {
-        input->keyDown(mapKey(event.key));
-    } else {
-        input->keyUp(mapKey(event.key));
+    if (!system) {
+        if (down) {
+            input->keyDown(keyIndex(event.key));
+        } else {
+            input->keyUp(keyIndex(event.key));
+        }
     }
-    keyEvent(event.key, down);
+    keyEvent(event.key, event.modifiers, down);
 }

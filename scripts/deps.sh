@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libminizip-dev libsdl2-dev libpng-dev liblz4-dev nlohmann-json3-dev
+  zlib1g-dev libminizip-dev libsdl2-dev libpng-dev liblz4-dev nlohmann-json3-dev libtomlplusplus-dev
+  libasound2-dev
   pasmo python3
   clang libclang-rt-14-dev
   libx11-dev libgl1-mesa-dri

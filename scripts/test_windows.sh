@@ -8,6 +8,8 @@
 #     (tests/windows/window_session.sh),
 #   - kuvpac.exe --sound --scale 2: the enlarged picture, and the sound
 #     through an ALSA device that writes a file (options_session.sh),
+#   - kuvpac.exe's settings file: written, read, its keys pressed
+#     (settings_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
 #   - input movies: the native runner's played by kuvpac-headless.exe, and
 #     kuvpac.exe's, recorded in its window, played by both (movie_session.sh),
@@ -176,6 +178,11 @@ take_results < <("$top/tests/windows/options_session.sh" "$work/options" "$win/b
   "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the --sound --scale 2 session: $(seconds_since "$started") s"
 
+echo "-- kuvpac.exe's settings file"
+started=$(date +%s.%N)
+take_results < <("$top/tests/windows/settings_session.sh" "$work/settings" "$win/bin/kuvpac.exe" \
+  "$native/bin/kuvpac" "$win/demo" "$top/tests/demo/golden")
+echo "MEASURE the settings session: $(seconds_since "$started") s"
 echo "-- movies: the native runner's under wine, kuvpac.exe's in both runners"
 started=$(date +%s.%N)
 take_results < <("$top/tests/windows/movie_session.sh" "$work/movies" "$win/bin/kuvpac.exe" \

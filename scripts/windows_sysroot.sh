@@ -3,7 +3,8 @@
 # has no mingw build of: GoogleTest and gmock from the sources the googletest
 # package installs, minizip, libpng and LZ4 from Debian's source packages. zlib is
 # the toolchain's own (libz-mingw-w64-dev). Everything is static. The
-# header-only nlohmann-json is copied in from Debian's package as it stands.
+# header-only nlohmann-json and toml++ are copied in from Debian's packages
+# as they stand.
 #
 #   scripts/windows_sysroot.sh SYSROOT
 #
@@ -14,12 +15,12 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 sysroot=$(cd "$1" && pwd)
-recipe="googletest minizip/bookworm libpng1.6/bookworm lz4/bookworm nlohmann-json static posix 4"
+recipe="googletest minizip/bookworm libpng1.6/bookworm lz4/bookworm nlohmann-json tomlplusplus static posix 4"
 stamp="$sysroot/.kuv-sysroot"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then exit 0; fi
 
 "$top/scripts/deps.sh" cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev \
-  nlohmann-json3-dev
+  nlohmann-json3-dev libtomlplusplus-dev
 
 rm -f "$stamp"
 work="$sysroot/.work"
@@ -110,5 +111,11 @@ rm -rf "$sysroot/include/nlohmann" "$sysroot/share/cmake/nlohmann_json"
 mkdir -p "$sysroot/share/cmake"
 cp -r /usr/include/nlohmann "$sysroot/include/"
 cp -r "$(dirname "$json_config")" "$sysroot/share/cmake/nlohmann_json"
+
+# toml++: headers only, read by the settings file's one source, which
+# compiles it in (no library of the package is linked).
+echo "sysroot: toml++"
+rm -rf "$sysroot/include/toml++"
+cp -r /usr/include/toml++ "$sysroot/include/"
 
 echo "$recipe" >"$stamp"

@@ -8,9 +8,15 @@
 #include "engine/log.h"
 
 ScopedWorkDir::ScopedWorkDir()
-    : previous_(std::filesystem::current_path()), dir_(makeTempDirectory("kuvpac-app-")) {
+    : previous_(std::filesystem::current_path()), dir_(makeTempDirectory("kuvpac-app-")),
+      configHome_(dir_ / "config") {
     std::filesystem::current_path(dir_);
     resetLogSearch();
+#ifdef _WIN32
+    environment_.set("APPDATA", configHome_.string());
+#else
+    environment_.set("XDG_CONFIG_HOME", configHome_.string());
+#endif
 }
 
 ScopedWorkDir::~ScopedWorkDir() {

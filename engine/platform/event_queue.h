@@ -25,6 +25,8 @@ class EventQueue {
     bool takeQueued(Event& event);
     void clear();
     bool empty() const { return count == 0 && !movePending; }
+    // How many more events fit (the pending move needs none).
+    int32_t room() const { return kCapacity - count; }
 
   private:
     bool push(const Event& event);

@@ -6,18 +6,17 @@
 
 namespace platform {
 
-// The controls of a game controller that play the board, as every back end
-// names them. The stick's axes run from -32768 to 32767 (an end may reach
+// The left stick's axes. They run from -32768 to 32767 (an end may reach
 // 32768 when a back end flips an axis), x growing to the right and y
 // growing downwards.
-enum class PadButton : uint8_t { DpadLeft, DpadRight, DpadUp, DpadDown, A, Start };
 enum class PadAxis : uint8_t { LeftX, LeftY };
 
-// Game controllers as the keyboard keys the board is played with: the d-pad
-// and the left stick are the four arrows, A is the coin (Space) and Start
-// the start button (Escape). A key goes down when the first of its sources
-// (on any pad) is pressed and up when the last one lets go, so the d-pad
-// and the stick, or two pads, never release each other's arrow.
+// Game controllers as the keys their controls stand for (PadKeys; by
+// default the d-pad and the left stick are the four arrows, A is the coin
+// (Space) and Start the start button (Escape)). A key goes down when the
+// first of its controls (on any pad) is pressed and up when the last one
+// lets go, so the d-pad and the stick, or two pads, never release each
+// other's arrow.
 //
 // The stick has a dead zone and hysteresis: a direction is pressed beyond
 // kStickPress and let go only inside kStickRelease, so a stick resting near
@@ -31,15 +30,16 @@ class GamepadKeys {
     static constexpr int32_t kMaxPads = 4;
     static constexpr int32_t kStickPress = 16384;  // half way
     static constexpr int32_t kStickRelease = 8192; // the dead zone
-    static constexpr int32_t kKeys = 6;
+    // The controls of one pad: its buttons, then the stick's directions.
+    static constexpr int32_t kControls = static_cast<int32_t>(kPadButtonCount) + 4;
 
     struct Change {
-        Key key; // the keyboard's code for it
+        Key key;
         bool down;
     };
     // The key changes of one event or one reading, in the order they
     // happened. A key that went down and up again within them did not
-    // change, so it is not reported; that bounds them at one per key.
+    // change, so it is not reported; that bounds them at one per control.
     class Changes {
       public:
         void add(Change change);
@@ -49,9 +49,15 @@ class GamepadKeys {
         const Change* end() const { return items + size; }
 
       private:
-        Change items[kKeys] = {};
+        Change items[kControls] = {};
         int32_t size = 0;
     };
+
+    GamepadKeys() { setKeys(kDefaultPadKeys); }
+
+    // The keys the controls stand for from now on. Whatever the pads hold
+    // is let go without a change: the new keys start at rest.
+    void setKeys(const PadKeys& keys);
 
     // A pad outside 0 to kMaxPads - 1 changes nothing.
     void button(int32_t pad, PadButton button, bool down, Changes& changes);
@@ -60,12 +66,12 @@ class GamepadKeys {
     void unplugged(int32_t pad, Changes& changes);
 
   private:
-    // One bit per source: pad * kSourcesPerPad + source.
-    static constexpr int32_t kSourcesPerPad = 8;
-    void set(int32_t pad, int32_t key, int32_t source, bool on, Changes& changes);
-    bool holds(int32_t pad, int32_t key, int32_t source) const;
+    void set(int32_t pad, int32_t control, bool on, Changes& changes);
+    bool holds(int32_t pad, int32_t control) const;
+    bool keyHeld(Key key) const;
 
-    uint32_t held[kKeys] = {};
+    Key keyOf[kControls] = {};
+    uint32_t held[kMaxPads] = {}; // one bit per control
 };
 
 } // namespace platform

@@ -13,6 +13,7 @@ namespace {
 struct KeyEntry {
     Key key;
     const char* name;
+    const char* padName = nullptr; // a controller's: SDL's name of the control
 };
 
 // In the order of the codes; the ranges are spelled out rather than built,
@@ -104,6 +105,20 @@ constexpr KeyEntry kKeys[] = {
     {Key::KeypadDivide, "Keypad /"},
     {Key::KeypadPeriod, "Keypad ."},
     {Key::KeypadEnter, "Keypad Enter"},
+    {Key::PadUp, "Pad Up", "dpup"},
+    {Key::PadDown, "Pad Down", "dpdown"},
+    {Key::PadLeft, "Pad Left", "dpleft"},
+    {Key::PadRight, "Pad Right", "dpright"},
+    {Key::PadA, "Pad A", "a"},
+    {Key::PadB, "Pad B", "b"},
+    {Key::PadX, "Pad X", "x"},
+    {Key::PadY, "Pad Y", "y"},
+    {Key::PadBack, "Pad Back", "back"},
+    {Key::PadStart, "Pad Start", "start"},
+    {Key::PadLeftShoulder, "Pad Left Shoulder", "leftshoulder"},
+    {Key::PadRightShoulder, "Pad Right Shoulder", "rightshoulder"},
+    {Key::PadLeftStick, "Pad Left Stick", "leftstick"},
+    {Key::PadRightStick, "Pad Right Stick", "rightstick"},
 };
 static_assert(std::size(kKeys) == kKeyCount, "one name for every key code");
 
@@ -134,6 +149,23 @@ Key keyNamed(std::string_view name) {
     if (name.empty()) return Key::Unknown;
     for (const KeyEntry& entry : kKeys)
         if (sameIgnoringCase(name, entry.name)) return entry.key;
+    return Key::Unknown;
+}
+
+bool isPadKey(Key key) {
+    return key >= Key::PadUp && key <= Key::PadRightStick;
+}
+
+const char* padKeyName(Key key) {
+    const auto index = static_cast<size_t>(key);
+    if (index >= std::size(kKeys) || kKeys[index].padName == nullptr) return "";
+    return kKeys[index].padName;
+}
+
+Key padKeyNamed(std::string_view name) {
+    if (name.empty()) return Key::Unknown;
+    for (const KeyEntry& entry : kKeys)
+        if (entry.padName != nullptr && sameIgnoringCase(name, entry.padName)) return entry.key;
     return Key::Unknown;
 }
 

@@ -144,6 +144,23 @@ enum class Key : uint8_t {
     KeypadDivide,
     KeypadPeriod,
     KeypadEnter,
+    // A game controller's controls, when the application has them stand for
+    // themselves (setPadKeys) rather than for the keyboard's keys: the
+    // d-pad's four directions (the left stick's with them), then the buttons.
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadStart,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadLeftStick,
+    PadRightStick,
     Count // not a key: the number of codes
 };
 inline constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
@@ -155,10 +172,16 @@ constexpr Key keyAt(Key first, int32_t n) {
 
 // A key's name, as SDL names it ("Up", "Space", "Escape", "Return", "P",
 // "F5", "Keypad 5", "Backspace", "Tab"); "" for Unknown. The engine's one
-// table of its keys, for settings that bind keys by name.
+// table of its keys, for settings that bind keys by name. A controller's
+// codes are named "Pad A", "Pad Up" and so on.
 const char* keyName(Key key);
 // The key of a name, letter case ignored; Unknown when no key has it.
 Key keyNamed(std::string_view name);
+// A controller's code by the name SDL gives the control ("a", "start",
+// "dpup", "leftshoulder"), and back; Unknown and "" for anything else.
+bool isPadKey(Key key);
+const char* padKeyName(Key key);
+Key padKeyNamed(std::string_view name);
 
 // Modifier keys held with a key, as bits.
 enum : uint8_t {
@@ -187,8 +210,8 @@ struct Event {
     EventKind kind = EventKind::None;
     Key key = Key::Unknown;
     uint8_t modifiers = 0; // kMod* bits held with the key
-    // A key a game controller stands for: its d-pad and left stick are the
-    // arrows, A is Space and Start is Escape (GamepadKeys).
+    // A key a game controller's control stands for (PadKeys: by default the
+    // d-pad and left stick are the arrows, A is Space and Start is Escape).
     bool controller = false;
     uint8_t button = 0; // 0 left, 1 right, 2 middle
     int32_t x = 0;      // the pointer in client pixels
@@ -206,6 +229,46 @@ struct Event {
 // nothing else is waiting, so motion never stands between the user and a
 // key.
 bool pollEvent(Event& event);
+
+// ---- Game controllers ------------------------------------------------------
+
+// The controls of a game controller that stand for keys: its buttons, and
+// the left stick's four directions.
+enum class PadButton : uint8_t {
+    DpadLeft,
+    DpadRight,
+    DpadUp,
+    DpadDown,
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    LeftStick, // the sticks pressed in
+    RightStick,
+    Count // not a button: the number of them
+};
+inline constexpr size_t kPadButtonCount = static_cast<size_t>(PadButton::Count);
+
+// The key each control stands for, Unknown for one that does nothing. Its
+// key events are marked as a controller's (Event::controller).
+struct PadKeys {
+    Key buttons[kPadButtonCount];
+    Key stick[4]; // left, right, up, down
+};
+// As the engine has it unless told otherwise: the d-pad and the left stick
+// are the arrows, A is Space, Start is Escape, the rest does nothing.
+inline constexpr PadKeys kDefaultPadKeys = {{Key::Left, Key::Right, Key::Up, Key::Down, Key::Space,
+                                             Key::Unknown, Key::Unknown, Key::Unknown, Key::Unknown,
+                                             Key::Escape, Key::Unknown, Key::Unknown, Key::Unknown,
+                                             Key::Unknown},
+                                            {Key::Left, Key::Right, Key::Up, Key::Down}};
+// Makes the controls stand for other keys from now on; what a pad holds
+// at that moment is let go without a key event. Meant for start-up.
+void setPadKeys(const PadKeys& keys);
 
 // ---- Window ----------------------------------------------------------------
 
@@ -279,6 +342,8 @@ void sleepMicros(uint32_t micros);
 // still wait to be played (0 for none or a lost device). A stream consumes
 // only while playing; one that runs dry plays silence.
 AudioStream openAudio(Window window, uint32_t sampleRate);
+// Why the last openAudio gave none, in the back end's words.
+const char* audioError();
 bool queueAudio(AudioStream stream, const int16_t* samples, uint32_t count);
 uint32_t queuedAudio(AudioStream stream);
 void playAudio(AudioStream stream, bool play); // false pauses

@@ -160,6 +160,27 @@ TEST(KuvpacSound, TheSoundOptionPlaysTheStartTuneAfterACoinAndTheStart) {
     EXPECT_NEAR(heard.rms, tune.rms, 0.15 * tune.rms);
 }
 
+// --volume 50 plays the same tune at half the level.
+TEST(KuvpacSound, TheVolumeOptionScalesWhatTheDevicePlays) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    ScopedWorkDir dir;
+    std::filesystem::copy_file(KUV_BUNDLED_ARCHIVE, "PUCKMAN.PAC");
+    const ProgramResult recorded =
+        runProgram(KUVPAC_HEADLESS_PATH, {"--frames", "300", "--press", "30:space:4", "--press",
+                                          "60:escape:4", "--wav", "reference.wav"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const Sound tune = firstSound(readSamples16("reference.wav", kWavHeaderSize), 59 * 800);
+    ASSERT_TRUE(tune.found);
+
+    const Played played = playSession({"--sound", "--volume=50"});
+    ASSERT_EQ(played.result.status, 0) << played.result.out << played.result.err;
+    const Sound heard = firstSound(played.samples, played.beforeStart);
+    ASSERT_TRUE(heard.found) << "nothing was heard after the start";
+    std::printf("at volume 50: RMS %.0f (recorded at the board's level: %.0f)\n", heard.rms,
+                tune.rms);
+    EXPECT_NEAR(heard.rms, 0.5 * tune.rms, 0.15 * 0.5 * tune.rms);
+}
+
 TEST(KuvpacSound, WithoutTheSoundOptionTheSameSessionIsSilent) {
     if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
     ScopedWorkDir dir;

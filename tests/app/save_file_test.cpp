@@ -176,7 +176,7 @@ TEST(SaveFile, ThePlantsOfTheReportNeitherHoldUpNorRedirectASave) {
             EngineHarness harness;
             harness.engine().init();
             harness.tick();
-            harness.engine().keyEvent(kF5, true);
+            harness.engine().keyEvent(kF5, 0, true);
             return fs::is_regular_file(fs::symlink_status("kuvpac-1.state"));
         });
         ASSERT_TRUE(pressed.has_value()) << "F5 waited";

@@ -104,8 +104,8 @@ TEST(SaveState, LoadingResumesTheSavedRunExactly) {
         TestGameEngine& engine = harness.engine();
         ASSERT_EQ(engine.init(), 0);
         playUntil(harness, savedAt, kGame);
-        engine.keyEvent(kF5, true);
-        engine.keyEvent(kF5, false);
+        engine.keyEvent(kF5, 0, true);
+        engine.keyEvent(kF5, 0, false);
         ASSERT_TRUE(std::filesystem::exists("kuvpac-1.state"));
 
         // Run on with other keys held, far enough to lose a life or more.
@@ -117,8 +117,8 @@ TEST(SaveState, LoadingResumesTheSavedRunExactly) {
             engine.keys().keyUp(key);
         ASSERT_NE(snapshotOf(*engine.machine()), uninterrupted.snapshot);
 
-        engine.keyEvent(kF9, true);
-        engine.keyEvent(kF9, false);
+        engine.keyEvent(kF9, 0, true);
+        engine.keyEvent(kF9, 0, false);
         EXPECT_EQ(engine.machine()->getFrameCount(), savedAt);
         playUntil(harness, kEnd, kGame);
         const Outcome resumed = outcomeOf(harness);
@@ -356,8 +356,8 @@ TEST(SaveStateKeys, WithoutARomSetThereIsNothingToSaveOrLoad) {
     ASSERT_EQ(engine.init(), 0);
     ASSERT_EQ(engine.machine(), nullptr);
     dir.clearLog();
-    engine.keyEvent(kF5, true);
-    engine.keyEvent(kF9, true);
+    engine.keyEvent(kF5, 0, true);
+    engine.keyEvent(kF9, 0, true);
     EXPECT_EQ(dir.logLines(), (std::vector<std::string>{
                                   "Save state 'kuvpac-1.state' not saved: no ROM set is loaded\n",
                                   "Save state 'kuvpac-1.state' refused: no ROM set is loaded\n"}));
@@ -389,8 +389,8 @@ TEST_F(PlayerKeys, DigitsChooseTheSlotThatF5AndF9Use) {
     for (const auto& [key, slot] : keys) {
         SCOPED_TRACE(platform::keyName(key));
         dir.clearLog();
-        engine.keyEvent(key, true);
-        engine.keyEvent(key, false);
+        engine.keyEvent(key, 0, true);
+        engine.keyEvent(key, 0, false);
         EXPECT_EQ(engine.saveSlots().current(), slot);
         const bool chooses = key != Key::Digit0 && key != Key::Keypad0 && key != Key::A;
         const std::vector<std::string> line = {"Save state slot " + std::to_string(slot) + "\n"};
@@ -400,14 +400,14 @@ TEST_F(PlayerKeys, DigitsChooseTheSlotThatF5AndF9Use) {
     // F5 held: the auto-repeats save nothing more.
     dir.clearLog();
     for (int32_t i = 0; i < 3; ++i)
-        engine.keyEvent(kF5, true);
-    engine.keyEvent(kF5, false);
+        engine.keyEvent(kF5, 0, true);
+    engine.keyEvent(kF5, 0, false);
     EXPECT_EQ(dir.logLines(), std::vector<std::string>{"Save state saved to 'kuvpac-6.state'\n"});
     EXPECT_EQ(readFileBytes("kuvpac-6.state").size(), savestate::kFileSize);
 
     harness.tick();
     harness.tick();
-    engine.keyEvent(kF9, true);
+    engine.keyEvent(kF9, 0, true);
     EXPECT_EQ(engine.machine()->getFrameCount(), 1u);
     EXPECT_EQ(countLines(dir, "Save state loaded from 'kuvpac-6.state'"), 1u);
 }
@@ -415,8 +415,8 @@ TEST_F(PlayerKeys, DigitsChooseTheSlotThatF5AndF9Use) {
 TEST_F(PlayerKeys, PFreezesTheBoardAndThePictureUntilPressedAgain) {
 
     dir.clearLog();
-    engine.keyEvent(kP, true);
-    engine.keyEvent(kP, true); // an auto-repeat of the held key
+    engine.keyEvent(kP, 0, true);
+    engine.keyEvent(kP, 0, true); // an auto-repeat of the held key
     EXPECT_TRUE(engine.isPaused());
     const std::vector<uint8_t> frozen = snapshotOf(*engine.machine());
     const std::vector<uint16_t> picture = engine.picture();
@@ -427,8 +427,8 @@ TEST_F(PlayerKeys, PFreezesTheBoardAndThePictureUntilPressedAgain) {
     EXPECT_TRUE(snapshotOf(*engine.machine()) == frozen) << "nothing ran, nothing was mapped";
     EXPECT_EQ(testrom::differences(engine.picture(), picture), 0u);
 
-    engine.keyEvent(kP, false);
-    engine.keyEvent(kP, true);
+    engine.keyEvent(kP, 0, false);
+    engine.keyEvent(kP, 0, true);
     EXPECT_FALSE(engine.isPaused());
     harness.tick();
     harness.tick();

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/amplifier.h"
 #include "app/game_engine.h"
 #include "engine/entry.h"
 #include "engine/input.h"
@@ -30,15 +31,22 @@ struct FrameStats {
 };
 
 // Every sample queued, kept in memory (a minute is under 6 MB) and written
-// after the run so that the run itself does no file work.
+// after the run so that the run itself does no file work. The recorder
+// gets the board's own samples; the device got them through the cabinet's
+// amplifier, so the capture passes them through one of its own, from the
+// same start.
 class StreamCapture : public SoundRecorder {
   public:
     void recordFrame(const int16_t* samples, int32_t count) override {
-        stream.insert(stream.end(), samples, samples + count);
+        const int16_t* queued = amplifier.amplify(samples, count);
+        stream.insert(stream.end(), queued, queued + count);
         lastCount = count;
     }
     std::vector<int16_t> stream;
     int32_t lastCount = 0;
+
+  private:
+    Amplifier amplifier;
 };
 
 class ProbeEngine : public GameEngine {

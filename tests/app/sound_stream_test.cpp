@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/amplifier.h"
+#include "engine/entry.h"
 #include "engine/platform/headless/headless.h"
 #include "testing/engine_harness.h"
 #include "testing/temp_dir.h"
@@ -16,6 +18,19 @@
 namespace {
 
 namespace headless = platform::headless;
+
+// The frames one after the other as the amplifier at that volume passes them.
+std::vector<int16_t> throughAmplifier(const std::vector<std::vector<int16_t>>& frames,
+                                      int32_t volume) {
+    Amplifier amplifier;
+    amplifier.setVolume(volume);
+    std::vector<int16_t> all;
+    for (const auto& f : frames) {
+        const int16_t* out = amplifier.amplify(f.data(), static_cast<int32_t>(f.size()));
+        all.insert(all.end(), out, out + f.size());
+    }
+    return all;
+}
 
 struct StreamRun {
     std::vector<int32_t> counts;    // samples queued per frame
@@ -41,11 +56,9 @@ StreamRun play(int32_t frames, uint32_t rate, uint32_t block) {
     run.end = headless::audioStats();
     for (const auto& f : sound.frames)
         run.counts.push_back(static_cast<int32_t>(f.size()));
-    // What the device received is exactly what the frames held, in order.
-    std::vector<int16_t> all;
-    for (const auto& f : sound.frames)
-        all.insert(all.end(), f.begin(), f.end());
-    EXPECT_EQ(headless::capturedAudio(), all);
+    // What the device received is what the frames held, in order, through
+    // the cabinet's amplifier.
+    EXPECT_EQ(headless::capturedAudio(), throughAmplifier(sound.frames, 100));
     return run;
 }
 
@@ -185,8 +198,9 @@ TEST(SoundStream, WithoutABoardTheFramesAreSilent) {
     EXPECT_EQ(frames[2], std::vector<int16_t>(800, 0));
 }
 
-// A device that refuses samples in the middle of play: one log line, and
-// the game goes on (the picture keeps being drawn) in silence.
+// A device that refuses samples in the middle of play: one log line, one
+// line on stderr, and the game goes on (the picture keeps being drawn) in
+// silence.
 TEST(SoundStream, ALostDeviceLeavesTheGameRunningSilently) {
     ScopedWorkDir dir;
     ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::members()));
@@ -198,8 +212,13 @@ TEST(SoundStream, ALostDeviceLeavesTheGameRunningSilently) {
     EXPECT_EQ(headless::audioStats().pushes, 10u);
     dir.enableLog();
     headless::setAudioRefuses(true);
+    testing::internal::CaptureStderr();
     for (int32_t frame = 0; frame < 10; ++frame)
         harness.tick();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(programName()) +
+                  ": cannot play sound, the audio device refused samples; the game runs on "
+                  "silently\n");
     EXPECT_FALSE(engine.player().isStreaming());
     EXPECT_EQ(dir.logLines(), std::vector<std::string>{
                                   "Sound: the audio device refused samples, running silently\n"});
@@ -207,6 +226,85 @@ TEST(SoundStream, ALostDeviceLeavesTheGameRunningSilently) {
     for (int32_t frame = 0; frame < 3; ++frame) // mapped, read, drawn on the odd frame
         harness.tick();
     EXPECT_EQ(testrom::differences(engine.picture(), testrom::expectedFramebuffer(0xFD, 0xFD)), 0u);
+}
+
+// Sound asked for where there is no device: the game starts and runs, and
+// one line on stderr says why there is no sound.
+TEST(SoundStream, NoDeviceForTheSoundOptionIsSaidOnStderr) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::withTone()));
+    EngineHarness harness(GameOptions{.sound = true});
+    headless::setAudioAvailable(false);
+    TestGameEngine& engine = harness.engine();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(engine.init(), 0);
+    harness.tick();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(programName()) +
+                  ": cannot play sound, no audio device: the script gives no audio device; the "
+                  "game runs on silently\n");
+    EXPECT_FALSE(engine.player().isStreaming());
+    EXPECT_EQ(engine.machine()->getFrameCount(), 1u);
+}
+
+// The volume scales what the device gets, from the start and as the keys
+// change it; the recording, a WAV file's samples, stays the board's own at
+// every volume.
+TEST(SoundStream, TheVolumeScalesTheDeviceAndLeavesTheRecording) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::withTone()));
+    const auto run = [](int32_t volume, bool keys, std::vector<std::vector<int16_t>>& frames) {
+        GameOptions options;
+        options.sound = true;
+        options.volume = volume;
+        EngineHarness harness(options);
+        CapturedSound sound;
+        TestGameEngine& engine = harness.engine();
+        engine.soundOutput().record(&sound);
+        EXPECT_EQ(engine.init(), 0);
+        for (int32_t frame = 0; frame < 60; ++frame) {
+            if (keys && frame == 30) {
+                for (int32_t press = 0; press < 2; ++press) {
+                    engine.keyEvent(platform::Key::PageDown, 0, true);
+                    engine.keyEvent(platform::Key::PageDown, 0, false);
+                }
+            }
+            harness.tick();
+        }
+        frames = sound.frames;
+        return headless::capturedAudio();
+    };
+    std::vector<std::vector<int16_t>> full, quiet, stepped;
+    const std::vector<int16_t> atFull = run(100, false, full);
+    const std::vector<int16_t> atQuiet = run(40, false, quiet);
+    const std::vector<int16_t> atStepped = run(100, true, stepped);
+    EXPECT_EQ(atQuiet, throughAmplifier(quiet, 40));
+    int16_t loudest = 0;
+    for (const int16_t s : atFull)
+        loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(s)));
+    int16_t quietest = 0;
+    for (const int16_t s : atQuiet)
+        quietest = std::max<int16_t>(quietest, static_cast<int16_t>(std::abs(s)));
+    EXPECT_GT(loudest, 5000) << "the tone is heard";
+    EXPECT_NEAR(quietest, loudest * 0.4, loudest * 0.01);
+    // Two steps down from frame 31 on: the device's last frames at 80.
+    std::vector<std::vector<int16_t>> before(stepped.begin(), stepped.begin() + 30);
+    std::vector<std::vector<int16_t>> after(stepped.begin() + 30, stepped.end());
+    Amplifier amplifier;
+    std::vector<int16_t> expected;
+    for (const auto& f : before) {
+        const int16_t* out = amplifier.amplify(f.data(), static_cast<int32_t>(f.size()));
+        expected.insert(expected.end(), out, out + f.size());
+    }
+    amplifier.setVolume(80);
+    for (const auto& f : after) {
+        const int16_t* out = amplifier.amplify(f.data(), static_cast<int32_t>(f.size()));
+        expected.insert(expected.end(), out, out + f.size());
+    }
+    EXPECT_EQ(atStepped, expected);
+    // The recordings of the three runs are the board's, the same in each.
+    EXPECT_EQ(full, quiet);
+    EXPECT_EQ(full, stepped);
 }
 
 } // namespace

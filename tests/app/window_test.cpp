@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <png.h>
 
 #include "testing/temp_dir.h"
@@ -153,6 +154,108 @@ TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     const ProgramResult loaded =
         runProgram(kHeadless, {"--frames", "1", "--load-state", "kuvpac-1.state"});
     EXPECT_EQ(loaded.status, 0) << loaded.err;
+}
+
+// The settings file moves the coin to C: real key events from the X server
+// insert it with C and no longer with Space, and Ctrl+Q, the program's own
+// quit key, ends the program with status 0.
+const char* const kSettingsSession = R"(
+set -u
+"$0" 2>stderr.txt & pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^kuvwin$' | head -n 1)
+if [ -z "$wid" ]; then kill $pid; exit 3; fi
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+sleep 1
+xdotool keydown c
+sleep 0.5
+import -window "$wid" c.png
+xdotool keyup c
+xdotool keydown space
+sleep 0.5
+import -window "$wid" space.png
+xdotool keyup space
+sleep 0.3
+xdotool key ctrl+q
+for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid; exit 4; fi
+wait $pid
+)";
+
+TEST(RealWindow, ARemappedCoinKeyInsertsACoinAndCtrlQQuits) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    std::filesystem::create_directories(dir.settingsFile().parent_path());
+    std::ofstream(dir.settingsFile()) << "[keys]\ncoin = \"C\"\n";
+    // Its exit status counts, so the allocations the display libraries keep
+    // for the life of the process are not reported as leaks.
+    const ProgramResult r =
+        runProgram("/usr/bin/env",
+                   {"LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS ":print_suppressions=0",
+                    "/usr/bin/xvfb-run", "-a", "bash", "-c", kSettingsSession, kProgram},
+                   std::chrono::seconds(90));
+    ASSERT_EQ(r.status, 0) << "3: no window, 4: Ctrl+Q did not end it\n" << r.out << r.err;
+    // The coin is bit 7 of input port 0 (active-low), open at once in the
+    // test program.
+    const std::vector<std::pair<const char*, uint8_t>> shots = {{"c.png", 0x7F},
+                                                                {"space.png", 0xFF}};
+    for (const auto& [file, in0] : shots) {
+        std::vector<uint16_t> shown;
+        ASSERT_TRUE(readScreenshot(file, shown)) << file;
+        EXPECT_EQ(testrom::differences(shown, testrom::expectedFramebuffer(in0, 0xFF)), 0u) << file;
+    }
+    const std::vector<uint8_t> err = readFileBytes("stderr.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), "");
+}
+
+// Where there is no sound card the audio library has its own lines to say,
+// a dozen of them: none may reach the terminal. With --sound the program
+// says in one line of its own that it plays silently; without, nothing.
+// ALSA is pointed at a card that no machine has, which it complains of.
+const char* const kNoCardSession = R"(
+set -u
+"$0" "$@" 2>stderr.txt & pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^kuvwin$' | head -n 1)
+if [ -z "$wid" ]; then kill $pid; exit 3; fi
+sleep 0.5
+kill -TERM $pid
+wait $pid
+)";
+
+TEST(RealWindow, WithoutASoundCardOnlyTheProgramSpeaks) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    ScopedWorkDir dir;
+    ASSERT_TRUE(testrom::writeArchive());
+    std::filesystem::create_directory("home");
+    std::ofstream("home/.asoundrc") << "pcm.!default { type hw card \"nosuchcard\" }\n"
+                                       "ctl.!default { type hw card \"nosuchcard\" }\n";
+    const std::string home = "HOME=" + (dir.path() / "home").string();
+    for (const bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "--sound" : "silent");
+        std::vector<std::string> args = {"LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS
+                                         ":print_suppressions=0",
+                                         home,
+                                         "SDL_AUDIODRIVER=alsa",
+                                         "/usr/bin/xvfb-run",
+                                         "-a",
+                                         "bash",
+                                         "-c",
+                                         kNoCardSession,
+                                         kProgram};
+        if (sound) args.push_back("--sound");
+        const ProgramResult r = runProgram("/usr/bin/env", args, std::chrono::seconds(60));
+        ASSERT_EQ(r.status, 0) << "3: no window\n" << r.out << r.err;
+        const std::vector<uint8_t> bytes = readFileBytes("stderr.txt");
+        const std::string err(bytes.begin(), bytes.end());
+        EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+        if (sound) {
+            const std::string lead = "kuvpac: cannot play sound, no audio device: ";
+            EXPECT_EQ(err.rfind(lead, 0), 0u) << err;
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
 }
 
 // Without any display the program must not run on unseen: one line on

@@ -146,6 +146,24 @@ TEST_F(DisplayOptionsRun, F11TogglesFullScreenOncePerPressAndStillReachesInputAs
     EXPECT_EQ(frames[5].clientHeight, 320);
 }
 
+// An application that takes the switch into its own keys: F11 and Alt+Enter
+// then leave the window as it is.
+TEST_F(DisplayOptionsRun, AnApplicationCanTakeTheFullScreenKeysItself) {
+    headless::postKeyDown(2, kF11);
+    headless::postKeyUp(3, kF11);
+    headless::postKeyDown(4, kEnter, platform::kModAlt);
+    headless::postKeyUp(5, kEnter, platform::kModAlt);
+    headless::closeWindowAfter(5);
+    runEngine([](const EngineParams& params) -> Engine* {
+        auto* probe = new ViewProbe(params);
+        probe->useFullscreenKeys(false);
+        return probe;
+    });
+    ASSERT_EQ(frames.size(), 5u);
+    for (const Frame& frame : frames)
+        EXPECT_FALSE(frame.fullscreen);
+}
+
 TEST_F(DisplayOptionsRun, AltEnterTogglesFullScreenWithoutReachingInput) {
     headless::postKeyDown(2, kEnter, platform::kModAlt);
     headless::postKeyDown(3, kEnter, platform::kModAlt); // auto-repeat

@@ -24,11 +24,12 @@ struct Record {
     bool audioDuringRun = false;
     bool applicationPointerSet = false;
     // Each keyEvent: the key's own code, down or up, and what Input held
-    // for the key's logical index at that moment.
+    // for the key's logical index at that moment, and the modifiers held.
     struct RawKey {
         platform::Key key;
         bool down;
         uint8_t inputState;
+        uint8_t modifiers = 0;
         bool operator==(const RawKey&) const = default;
     };
     std::vector<RawKey> rawKeys;
@@ -66,8 +67,8 @@ class LoopProbe : public Engine {
     }
     void postUpdate() override {}
     void endFrame() override {}
-    void keyEvent(platform::Key key, bool down) override {
-        run.rawKeys.push_back({key, down, input->keys[mapKey(key)]});
+    void keyEvent(platform::Key key, uint8_t modifiers, bool down) override {
+        run.rawKeys.push_back({key, down, input->keys[mapKey(key)], modifiers});
     }
 };
 
@@ -267,8 +268,9 @@ TEST_F(MainLoop, KeyEventGetsTheKeysOwnCodeAfterInputHasSeenIt) {
                                              {kP, false, KEY_RELEASED}}));
 }
 
-// Keys pressed with Alt, and F10, are the system's: neither Input nor the
-// application hears them, Alt+Enter aside (full screen). Only the left
+// Keys pressed with Alt, and F10, are the system's: Input never hears them,
+// the application does, with the modifiers held, so that it can bind a
+// chord with Alt and see a key let go while Alt is down. Only the left
 // mouse button is followed.
 TEST_F(MainLoop, SystemKeysAndOtherButtonsNeverReachInput) {
     headless::postKeyDown(1, Key::Left, platform::kModAlt);
@@ -283,7 +285,37 @@ TEST_F(MainLoop, SystemKeysAndOtherButtonsNeverReachInput) {
     EXPECT_EQ(run.button, (std::vector<uint8_t>(6, 0)));
     EXPECT_EQ(run.mouseX.back(), 0) << "the right button does not move the mouse either";
     using Raw = Record::RawKey;
-    EXPECT_EQ(run.rawKeys, (std::vector<Raw>{{kLeft, true, KEY_HELD | KEY_PRESSED}}));
+    EXPECT_EQ(run.rawKeys, (std::vector<Raw>{{kLeft, true, 0, platform::kModAlt},
+                                             {Key::F10, true, 0, 0},
+                                             {Key::F10, false, 0, 0},
+                                             {Key::P, true, 0, platform::kModAlt},
+                                             {kLeft, true, KEY_HELD | KEY_PRESSED,
+                                              platform::kModShift | platform::kModCtrl}}));
+}
+
+// An application moves keys to other logical indices of Input: the old key
+// then acts as every unnamed key (Enter), the new one as the index.
+TEST_F(MainLoop, AnApplicationBindsKeysToOtherIndicesOfInput) {
+    class Rebound : public LoopProbe {
+      public:
+        using LoopProbe::LoopProbe;
+        int32_t init() override {
+            bindKeyIndex(Key::Left, KEY_ENTER);
+            bindKeyIndex(Key::A, KEY_LEFT);
+            bindKeyIndex(Key::B, KEY_COUNT); // out of range: unchanged
+            return LoopProbe::init();
+        }
+    };
+    headless::postKeyDown(1, Key::Left);
+    headless::postKeyDown(2, Key::A);
+    headless::postKeyUp(3, Key::A);
+    headless::closeWindowAfter(3);
+    runEngine([](const EngineParams& params) -> Engine* {
+        auto* engine = new Rebound(params);
+        EXPECT_EQ(engine->keyIndex(Key::A), KEY_ENTER) << "mapKey's table before";
+        return engine;
+    });
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, KEY_HELD | KEY_PRESSED, KEY_RELEASED}));
 }
 
 // The application ends the loop itself: the next pass ends before it takes

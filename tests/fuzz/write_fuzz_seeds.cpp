@@ -182,6 +182,10 @@ bool writeKuvpacOptionSeeds(const fs::path& out) {
         {"--rom", "games/PUCKMAN.PAC", "--dip", "193", "--scale", "3"},
         {"--fullscreen", "--sound", "--dip", "000255"},
         {"--scale", "8", "--rom", "-", "--sound"},
+        {"--scale=2", "--volume", "60", "--sound=false", "--config", "my.toml"},
+        {"--write-config", "--config=kuvpac.toml"},
+        {"--help", "--scale", "2"},
+        {"--rom", "-h", "--fullscreen=true", "--volume=000"},
         {"--speed", "25", "--fast-forward", "16", "--record", "a.kuvmovie", "--play", "b.kuvmovie"},
     };
     int32_t n = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/event_queue.h"
+#include "engine/platform/gamepad_keys.h"
 
 // The scripted back end: windows exist only as their state, events come
 // from the script through the shared queue, a presented picture is copied
@@ -40,6 +41,10 @@ namespace {
 struct ScriptedEvent {
     uint32_t beforeTick;
     Event event;
+    // A controller's button instead: it becomes the key events of the key
+    // it stands for when it is due, as a back end's pad does.
+    bool pad = false;
+    PadButton button = PadButton::A;
 };
 
 struct State {
@@ -72,6 +77,8 @@ struct State {
     bool windowCreationFails = false;
     WindowObject* mainWindow = nullptr;
     const char* windowError = "";
+    GamepadKeys pads;
+    PadKeys padKeys = kDefaultPadKeys;
 };
 
 State& state() {
@@ -115,10 +122,33 @@ void consumeAudio(AudioStreamObject* stream) {
     }
 }
 
-void schedule(uint32_t beforeTick, const Event& event) {
+void schedule(const ScriptedEvent& scripted) {
     State& s = state();
-    if (!s.script.empty() && s.script.back().beforeTick > beforeTick) s.scriptSorted = false;
-    s.script.push_back({beforeTick, event});
+    if (!s.script.empty() && s.script.back().beforeTick > scripted.beforeTick)
+        s.scriptSorted = false;
+    s.script.push_back(scripted);
+}
+void schedule(uint32_t beforeTick, const Event& event) {
+    schedule({beforeTick, event});
+}
+
+// A due event into the queue; false when the queue is full. A pad's button
+// posts the key changes it makes, all or none.
+bool post(State& s, const ScriptedEvent& scripted) {
+    if (!scripted.pad) return queue().post(scripted.event);
+    GamepadKeys::Changes changes;
+    GamepadKeys trial = s.pads;
+    trial.button(0, scripted.button, scripted.event.kind == EventKind::KeyDown, changes);
+    if (queue().room() < changes.count()) return false;
+    s.pads = trial;
+    for (const GamepadKeys::Change& change : changes) {
+        Event event;
+        event.kind = change.down ? EventKind::KeyDown : EventKind::KeyUp;
+        event.key = change.key;
+        event.controller = true;
+        queue().post(event);
+    }
+    return true;
 }
 
 void sortScript(State& s) {
@@ -160,7 +190,7 @@ bool pollEvent(Event& event) {
     sortScript(s);
     for (; s.nextScripted < s.script.size() && s.script[s.nextScripted].beforeTick <= pass;
          ++s.nextScripted)
-        if (!queue().post(s.script[s.nextScripted].event)) break;
+        if (!post(s, s.script[s.nextScripted])) break;
     // The user's close goes ahead of whatever else is waiting; what is left
     // goes with the window.
     if (s.closeScheduled && pass == s.closeAfter + 1 && s.mainWindow != nullptr) {
@@ -255,6 +285,16 @@ void sleepMicros(uint32_t micros) {
 
 // ---- Audio -----------------------------------------------------------------
 
+const char* audioError() {
+    return "the script gives no audio device";
+}
+
+void setPadKeys(const PadKeys& keys) {
+    State& s = state();
+    s.padKeys = keys;
+    s.pads.setKeys(keys);
+}
+
 AudioStream openAudio(Window, uint32_t sampleRate) {
     State& s = state();
     if (!s.audioAvailable) return nullptr;
@@ -314,6 +354,16 @@ void postKeyDown(uint32_t beforeTick, Key key, uint8_t modifiers) {
 }
 void postKeyUp(uint32_t beforeTick, Key key, uint8_t modifiers) {
     schedule(beforeTick, keyEvent(EventKind::KeyUp, key, modifiers));
+}
+void postPadButton(uint32_t beforeTick, PadButton button, bool down) {
+    ScriptedEvent scripted{beforeTick,
+                           keyEvent(down ? EventKind::KeyDown : EventKind::KeyUp, Key::Unknown, 0)};
+    scripted.pad = true;
+    scripted.button = button;
+    schedule(scripted);
+}
+PadKeys padKeys() {
+    return state().padKeys;
 }
 void postExpose(uint32_t beforeTick) {
     Event event;

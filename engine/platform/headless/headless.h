@@ -27,6 +27,11 @@ void resetScript();
 // system key). A held key's auto-repeat is a further down.
 void postKeyDown(uint32_t beforeTick, Key key, uint8_t modifiers = 0);
 void postKeyUp(uint32_t beforeTick, Key key, uint8_t modifiers = 0);
+// A button of the one game controller: pressed or let go before the tick,
+// it gives the key events of the key it stands for then (setPadKeys).
+void postPadButton(uint32_t beforeTick, PadButton button, bool down);
+// What the controls stand for, as the program last set it.
+PadKeys padKeys();
 // The system shows the window again after hiding part of it.
 void postExpose(uint32_t beforeTick);
 void postMouseMove(uint32_t beforeTick, int32_t x, int32_t y);

@@ -1,6 +1,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
+
+#ifdef KUV_QUIET_ALSA
+#include <alsa/asoundlib.h>
+#include <dlfcn.h>
+#endif
 
 #include "engine/platform/platform.h"
 
@@ -18,6 +24,31 @@ namespace {
 
 constexpr uint32_t kBytesPerSample = sizeof(int16_t); // mono
 
+std::string error; // why the last stream could not be opened
+
+#ifdef KUV_QUIET_ALSA
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// ALSA writes its own error lines to stderr from inside the library, a
+// dozen of them where there is no sound card, before SDL can say anything.
+// The library SDL loads is the one loaded here, so its error handler is
+// ours: a program that asked for no sound shows nothing, and one that did
+// says why in one line of its own. The library stays loaded for the run.
+void quietAudioLibraries() {
+#ifdef KUV_QUIET_ALSA
+    static void* const alsa = [] {
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return library;
+        using SetHandler = int (*)(snd_lib_error_handler_t);
+        const auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        if (set != nullptr) set(ignoreAlsaError);
+        return library;
+    }();
+    static_cast<void>(alsa);
+#endif
+}
+
 void stopAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -25,8 +56,16 @@ void stopAudio() {
 
 } // namespace
 
+const char* audioError() {
+    return error.c_str();
+}
+
 AudioStream openAudio(Window, uint32_t sampleRate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    quietAudioLibraries();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(sampleRate);
     wanted.format = AUDIO_S16SYS;
@@ -42,6 +81,7 @@ AudioStream openAudio(Window, uint32_t sampleRate) {
     // Opened paused: playAudio starts it.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (id == 0) {
+        error = SDL_GetError();
         stopAudio();
         return nullptr;
     }

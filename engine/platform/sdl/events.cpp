@@ -15,9 +15,11 @@
 namespace platform {
 namespace {
 
-// Open controllers by slot, and the keys they hold.
+// Open controllers by slot, the keys they hold, and the keys their
+// controls stand for.
 SDL_GameController* pads[GamepadKeys::kMaxPads] = {};
 GamepadKeys padKeys;
+PadKeys padKeyMap = kDefaultPadKeys;
 
 int32_t padSlot(SDL_JoystickID id) {
     for (int32_t slot = 0; slot < GamepadKeys::kMaxPads; ++slot)
@@ -158,7 +160,12 @@ void sdl::closePads() {
         if (pad != nullptr) SDL_GameControllerClose(pad);
         pad = nullptr;
     }
-    padKeys = GamepadKeys{};
+    padKeys.setKeys(padKeyMap);
+}
+
+void setPadKeys(const PadKeys& keys) {
+    padKeyMap = keys;
+    padKeys.setKeys(keys);
 }
 
 bool pollEvent(Event& event) {

@@ -13,7 +13,15 @@ std::optional<PadButton> padButtonOf(SDL_GameControllerButton button) {
         {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
         {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+        {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+        {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+        {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+        {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
         {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::LeftStick},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::RightStick},
     };
     for (const Entry& entry : kButtons)
         if (entry.sdl == button) return entry.pad;

@@ -8,14 +8,27 @@
 namespace platform::web {
 namespace {
 
-// The standard mapping's numbers of the controls that play the board.
+// The standard mapping's numbers of the buttons the shared mapping follows
+// (6 and 7 are the triggers, 16 the guide button).
 struct ButtonOf {
     int index;
     PadButton button;
 };
 constexpr ButtonOf kButtons[] = {
-    {0, PadButton::A},         {9, PadButton::Start},     {12, PadButton::DpadUp},
-    {13, PadButton::DpadDown}, {14, PadButton::DpadLeft}, {15, PadButton::DpadRight},
+    {0, PadButton::A},
+    {1, PadButton::B},
+    {2, PadButton::X},
+    {3, PadButton::Y},
+    {4, PadButton::LeftShoulder},
+    {5, PadButton::RightShoulder},
+    {8, PadButton::Back},
+    {9, PadButton::Start},
+    {10, PadButton::LeftStick},
+    {11, PadButton::RightStick},
+    {12, PadButton::DpadUp},
+    {13, PadButton::DpadDown},
+    {14, PadButton::DpadLeft},
+    {15, PadButton::DpadRight},
 };
 constexpr int kLeftX = 0;
 constexpr int kLeftY = 1; // growing downwards, as the shared mapping wants

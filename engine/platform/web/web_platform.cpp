@@ -254,7 +254,15 @@ uint32_t timeMicros() {
 // A page cannot wait: the animation frames pace the loop instead.
 void sleepMicros(uint32_t) {}
 
+void setPadKeys(const PadKeys& keys) {
+    state().gamepads.setKeys(keys);
+}
+
 // ---- Audio -----------------------------------------------------------------
+
+const char* audioError() {
+    return "the browser gives the page no audio output";
+}
 
 AudioStream openAudio(Window, uint32_t sampleRate) {
     const int32_t id = kuv_web_audio_open(sampleRate);

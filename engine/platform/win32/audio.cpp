@@ -96,6 +96,10 @@ bool refresh(AudioStreamObject* device) {
 
 } // namespace
 
+const char* audioError() {
+    return "DirectSound has no playback device";
+}
+
 // The device for the default playback device (no GUID, no aggregation),
 // at the priority level for the window, in the designed wave format: PCM,
 // mono, 16 bits, its block alignment and byte rate computed.

@@ -16,7 +16,15 @@ static_assert(platform::win32::pad::kDpadDown == XINPUT_GAMEPAD_DPAD_DOWN);
 static_assert(platform::win32::pad::kDpadLeft == XINPUT_GAMEPAD_DPAD_LEFT);
 static_assert(platform::win32::pad::kDpadRight == XINPUT_GAMEPAD_DPAD_RIGHT);
 static_assert(platform::win32::pad::kStart == XINPUT_GAMEPAD_START);
+static_assert(platform::win32::pad::kBack == XINPUT_GAMEPAD_BACK);
+static_assert(platform::win32::pad::kLeftThumb == XINPUT_GAMEPAD_LEFT_THUMB);
+static_assert(platform::win32::pad::kRightThumb == XINPUT_GAMEPAD_RIGHT_THUMB);
+static_assert(platform::win32::pad::kLeftShoulder == XINPUT_GAMEPAD_LEFT_SHOULDER);
+static_assert(platform::win32::pad::kRightShoulder == XINPUT_GAMEPAD_RIGHT_SHOULDER);
 static_assert(platform::win32::pad::kA == XINPUT_GAMEPAD_A);
+static_assert(platform::win32::pad::kB == XINPUT_GAMEPAD_B);
+static_assert(platform::win32::pad::kX == XINPUT_GAMEPAD_X);
+static_assert(platform::win32::pad::kY == XINPUT_GAMEPAD_Y);
 static_assert(XUSER_MAX_COUNT <= platform::GamepadKeys::kMaxPads);
 
 namespace platform::win32 {
@@ -46,6 +54,12 @@ class Gamepads {
 
     // The key changes of one reading go out one per call; the controller is
     // read again once they all have.
+    void setKeys(const PadKeys& map) {
+        keys.setKeys(map);
+        pending = {};
+        delivered = 0;
+    }
+
     bool next(Key& key, bool& down) {
         if (delivered == pending.count()) {
             pending = {};
@@ -97,11 +111,19 @@ class Gamepads {
     int32_t delivered = 0;
 };
 
+Gamepads& gamepads() {
+    static Gamepads pads;
+    return pads;
+}
+
 } // namespace
 
 bool nextGamepadKey(Key& key, bool& down) {
-    static Gamepads gamepads;
-    return gamepads.next(key, down);
+    return gamepads().next(key, down);
 }
 
 } // namespace platform::win32
+
+void platform::setPadKeys(const PadKeys& keys) {
+    win32::gamepads().setKeys(keys);
+}

@@ -15,7 +15,15 @@ constexpr uint16_t kDpadDown = 0x0002;
 constexpr uint16_t kDpadLeft = 0x0004;
 constexpr uint16_t kDpadRight = 0x0008;
 constexpr uint16_t kStart = 0x0010;
+constexpr uint16_t kBack = 0x0020;
+constexpr uint16_t kLeftThumb = 0x0040;
+constexpr uint16_t kRightThumb = 0x0080;
+constexpr uint16_t kLeftShoulder = 0x0100;
+constexpr uint16_t kRightShoulder = 0x0200;
 constexpr uint16_t kA = 0x1000;
+constexpr uint16_t kB = 0x2000;
+constexpr uint16_t kX = 0x4000;
+constexpr uint16_t kY = 0x8000;
 } // namespace pad
 
 struct PadButtonBit {
@@ -28,7 +36,15 @@ constexpr PadButtonBit kPadButtonBits[] = {
     {pad::kDpadUp, PadButton::DpadUp},
     {pad::kDpadDown, PadButton::DpadDown},
     {pad::kA, PadButton::A},
+    {pad::kB, PadButton::B},
+    {pad::kX, PadButton::X},
+    {pad::kY, PadButton::Y},
+    {pad::kBack, PadButton::Back},
     {pad::kStart, PadButton::Start},
+    {pad::kLeftShoulder, PadButton::LeftShoulder},
+    {pad::kRightShoulder, PadButton::RightShoulder},
+    {pad::kLeftThumb, PadButton::LeftStick},
+    {pad::kRightThumb, PadButton::RightStick},
 };
 
 // One poll of a connected controller: each button's state and the left

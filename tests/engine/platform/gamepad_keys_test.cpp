@@ -217,4 +217,36 @@ TEST(GamepadKeys, OneReadingReportsEachKeyAtMostOnce) {
     }
 }
 
+// The controls stand for the keys they are set to: every button its own
+// controller code, the stick with the d-pad's directions, one control on
+// nothing. Controls on one key hold it together, as the arrows do.
+TEST(GamepadKeys, ControlsStandForTheKeysTheyAreSetTo) {
+    using K = platform::Key;
+    platform::PadKeys map = platform::kDefaultPadKeys;
+    map.buttons[static_cast<size_t>(PadButton::DpadUp)] = K::PadUp;
+    map.buttons[static_cast<size_t>(PadButton::B)] = K::PadB;
+    map.buttons[static_cast<size_t>(PadButton::Back)] = K::PadB;
+    map.buttons[static_cast<size_t>(PadButton::A)] = K::Unknown;
+    map.stick[2] = K::PadUp;
+    GamepadKeys keys;
+    GamepadKeys::Changes before;
+    keys.button(0, PadButton::Start, true, before);
+    keys.setKeys(map);
+    run(keys, {
+                  // Held before the new keys: let go without a change.
+                  button(0, PadButton::Start, false, {}),
+                  button(0, PadButton::B, true, {down(K::PadB)}),
+                  button(0, PadButton::Back, true, {}),
+                  button(0, PadButton::B, false, {}),
+                  button(0, PadButton::Back, false, {up(K::PadB)}),
+                  button(0, PadButton::A, true, {}),
+                  button(0, PadButton::DpadUp, true, {down(K::PadUp)}),
+                  axis(0, PadAxis::LeftY, -20000, {}),
+                  button(0, PadButton::DpadUp, false, {}),
+                  axis(0, PadAxis::LeftY, 0, {up(K::PadUp)}),
+                  button(1, PadButton::RightShoulder, true, {}), // set to nothing by default
+                  unplug(0, {}),
+              });
+}
+
 } // namespace

@@ -60,4 +60,39 @@ TEST(KeyNames, UnknownNamesAreNoKey) {
         EXPECT_EQ(platform::keyNamed(name), Key::Unknown) << name;
 }
 
+// A controller's codes go by SDL's names of its controls too, and only
+// they do.
+TEST(KeyNames, ControllerCodesHaveSdlsButtonNames) {
+    const std::pair<Key, const char*> names[] = {
+        {Key::PadUp, "dpup"},
+        {Key::PadDown, "dpdown"},
+        {Key::PadLeft, "dpleft"},
+        {Key::PadRight, "dpright"},
+        {Key::PadA, "a"},
+        {Key::PadB, "b"},
+        {Key::PadX, "x"},
+        {Key::PadY, "y"},
+        {Key::PadBack, "back"},
+        {Key::PadStart, "start"},
+        {Key::PadLeftShoulder, "leftshoulder"},
+        {Key::PadRightShoulder, "rightshoulder"},
+        {Key::PadLeftStick, "leftstick"},
+        {Key::PadRightStick, "rightstick"},
+    };
+    size_t pads = 0;
+    for (size_t code = 1; code < platform::kKeyCount; ++code)
+        pads += platform::isPadKey(static_cast<Key>(code)) ? 1 : 0;
+    EXPECT_EQ(pads, std::size(names)) << "every controller code is named here";
+    for (const auto& [key, name] : names) {
+        EXPECT_TRUE(platform::isPadKey(key)) << name;
+        EXPECT_STREQ(platform::padKeyName(key), name);
+        EXPECT_EQ(platform::padKeyNamed(name), key);
+    }
+    EXPECT_FALSE(platform::isPadKey(Key::A));
+    EXPECT_STREQ(platform::padKeyName(Key::A), "");
+    for (const char* name : {"", "A ", "guide", "Space", "Pad A", "dpad up"})
+        EXPECT_EQ(platform::padKeyNamed(name), Key::Unknown) << name;
+    EXPECT_EQ(platform::padKeyNamed("START"), Key::PadStart) << "letter case is ignored";
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,62 @@ TEST_F(Gamepad, TwoPadsHoldAKeyTogetherAndEachLetsGoOfItsOwn) {
     detach(second);
     EXPECT_EQ(describe(drain()), describe({up(kRight), up(kSpace)}));
     run({{Step::Button, SDL_CONTROLLER_BUTTON_START, 1, {down(kEscape)}}});
+}
+
+// Set to stand for themselves, every button SDL names arrives as its own
+// controller code, and the stick with the d-pad.
+TEST_F(Gamepad, EveryButtonCanStandForItsOwnCode) {
+    using K = platform::Key;
+    platform::PadKeys map{};
+    const K codes[] = {K::PadLeft,
+                       K::PadRight,
+                       K::PadUp,
+                       K::PadDown,
+                       K::PadA,
+                       K::PadB,
+                       K::PadX,
+                       K::PadY,
+                       K::PadBack,
+                       K::PadStart,
+                       K::PadLeftShoulder,
+                       K::PadRightShoulder,
+                       K::PadLeftStick,
+                       K::PadRightStick};
+    static_assert(std::size(codes) == platform::kPadButtonCount);
+    for (size_t i = 0; i < platform::kPadButtonCount; ++i)
+        map.buttons[i] = codes[i];
+    for (size_t i = 0; i < 4; ++i)
+        map.stick[i] = codes[i];
+    platform::setPadKeys(map);
+    const struct {
+        SDL_GameControllerButton button;
+        K key;
+    } buttons[] = {
+        {SDL_CONTROLLER_BUTTON_B, K::PadB},
+        {SDL_CONTROLLER_BUTTON_X, K::PadX},
+        {SDL_CONTROLLER_BUTTON_Y, K::PadY},
+        {SDL_CONTROLLER_BUTTON_BACK, K::PadBack},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, K::PadLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, K::PadRightShoulder},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, K::PadLeftStick},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, K::PadRightStick},
+        {SDL_CONTROLLER_BUTTON_A, K::PadA},
+        {SDL_CONTROLLER_BUTTON_START, K::PadStart},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, K::PadUp},
+    };
+    for (const auto& b : buttons)
+        run({
+            {Step::Button, b.button, 1, {down(b.key)}},
+            {Step::Button, b.button, 0, {up(b.key)}},
+        });
+    run({
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, 20000, {down(K::PadRight)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1, {}},
+        {Step::Axis, SDL_CONTROLLER_AXIS_LEFTX, 0, {}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, {up(K::PadRight)}},
+        {Step::Button, SDL_CONTROLLER_BUTTON_GUIDE, 1, {}}, // not followed
+    });
+    platform::setPadKeys(platform::kDefaultPadKeys);
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 
 #include "engine/platform/sdl/key_map.h"
 
-// The SDL back end's keys: every engine key is the SDL key of the same
-// name, so the engine's table of names is SDL's, and keys the engine has no
-// code for are Unknown. No display is needed: SDL names its keys itself.
+// The SDL back end's keys: every engine key of the keyboard is the SDL key
+// of the same name, so the engine's table of names is SDL's, and keys the
+// engine has no code for are Unknown. No display is needed: SDL names its
+// keys itself. A controller's codes are not the keyboard's.
 
 namespace {
 
@@ -17,6 +18,7 @@ using platform::Key;
 TEST(SdlKeys, EveryEngineKeyIsTheSdlKeyOfItsName) {
     for (size_t code = 1; code < platform::kKeyCount; ++code) {
         const Key key = static_cast<Key>(code);
+        if (platform::isPadKey(key)) continue;
         const char* name = platform::keyName(key);
         SCOPED_TRACE(name);
         const SDL_Keycode sdl = SDL_GetKeyFromName(name);

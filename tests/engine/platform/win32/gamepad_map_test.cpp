@@ -95,4 +95,37 @@ TEST(XInputPad, TheSlotIsThePad) {
     EXPECT_EQ(describe(changes), describe({up(kSpace)}));
 }
 
+// Every button XInput reports, set to stand for its own controller code.
+TEST(XInputPad, EveryButtonBitIsItsButton) {
+    using K = platform::Key;
+    const struct {
+        uint16_t bit;
+        platform::PadButton button;
+        K key;
+    } bits[] = {
+        {pad::kB, platform::PadButton::B, K::PadB},
+        {pad::kX, platform::PadButton::X, K::PadX},
+        {pad::kY, platform::PadButton::Y, K::PadY},
+        {pad::kBack, platform::PadButton::Back, K::PadBack},
+        {pad::kLeftShoulder, platform::PadButton::LeftShoulder, K::PadLeftShoulder},
+        {pad::kRightShoulder, platform::PadButton::RightShoulder, K::PadRightShoulder},
+        {pad::kLeftThumb, platform::PadButton::LeftStick, K::PadLeftStick},
+        {pad::kRightThumb, platform::PadButton::RightStick, K::PadRightStick},
+    };
+    platform::PadKeys map = platform::kDefaultPadKeys;
+    for (const auto& b : bits)
+        map.buttons[static_cast<size_t>(b.button)] = b.key;
+    GamepadKeys keys;
+    keys.setKeys(map);
+    for (const auto& b : bits) {
+        SCOPED_TRACE(platform::keyName(b.key));
+        GamepadKeys::Changes changes;
+        readPad(keys, 0, b.bit, 0, 0, changes);
+        EXPECT_EQ(describe(changes), describe({down(b.key)}));
+        changes = {};
+        readPad(keys, 0, 0, 0, 0, changes);
+        EXPECT_EQ(describe(changes), describe({up(b.key)}));
+    }
+}
+
 } // namespace
