@@ -131,8 +131,8 @@ void GameEngine::loadSoundProm() {
 
 void GameEngine::playSound(PacmanMachine* board) {
     // A fast-forward is not heard: its frames' sound is made and dropped.
-    const bool playing = fastForwarding && board != nullptr ? sound.playMuted(board)
-                                                            : sound.playFrame(board);
+    const bool playing =
+        fastForwarding && board != nullptr ? sound.playMuted(board) : sound.playFrame(board);
     if (!playing) soundLost();
 }
 

@@ -12,6 +12,7 @@ namespace {
 // A second at 60 frames per second, and the percent of it a speed is.
 constexpr int64_t kNormalPeriodTimesPercent = 100'000'000 / 60;
 constexpr int32_t kNormalFps = 60;
+constexpr int32_t kNormalSpeed = 100;
 constexpr int32_t kMicrosPerSecond = 1'000'000;
 // init's result when a movie cannot be played or recorded.
 constexpr int32_t kMovieRefused = 1;
@@ -30,6 +31,7 @@ int32_t GameEngine::startRun() {
             return kMovieRefused;
         }
         writeLog("Movie '%s' plays\n", options.playPath.c_str());
+        announce("PLAYING " + options.playPath);
         const MovieSession::Playback start = movieSession.checkStart(*currentMachine);
         if (start != MovieSession::Playback::Playing) movieEnded(start, 0);
         // A movie that starts from a state shows it at once.
@@ -51,6 +53,12 @@ int32_t GameEngine::startRun() {
         movieSession.record(options.recordPath, *currentMachine, romSetChecksum,
                             fromState ? movie::Start::SaveState : movie::Start::PowerOn);
         writeLog("Movie recording to '%s'\n", options.recordPath.c_str());
+        announce("RECORDING " + options.recordPath);
+    }
+    if (options.speedPercent != kNormalSpeed) {
+        char text[16];
+        std::snprintf(text, sizeof text, "SPEED %d%%", static_cast<int>(options.speedPercent));
+        announce(text);
     }
     if (options.rewindMemory > 0) {
         RewindHistory::Limits limits;
@@ -81,18 +89,24 @@ void GameEngine::stop() {
 }
 
 void GameEngine::movieEnded(MovieSession::Playback how, uint32_t frame) {
-    if (how == MovieSession::Playback::Desynced) {
+    const bool desynced = how == MovieSession::Playback::Desynced;
+    if (desynced) {
         writeLog("Movie '%s' left its recorded run at frame %u: the keys play on\n",
                  options.playPath.c_str(), frame);
     } else {
         writeLog("Movie '%s' played to its end at frame %u: the keys play on\n",
                  options.playPath.c_str(), frame);
     }
+    char text[48];
+    std::snprintf(text, sizeof text,
+                  desynced ? "MOVIE LEFT ITS RUN AT FRAME %u" : "MOVIE ENDED AT FRAME %u", frame);
+    announce(text);
 }
 
 void GameEngine::setRewinding(bool on) {
     if (on == rewinding) return;
     rewinding = on && history != nullptr;
+    if (rewinding) announce("REWIND");
     if (!on && currentMachine) writeLog("Rewound to frame %u\n", currentMachine->getFrameCount());
 }
 
@@ -109,6 +123,11 @@ void GameEngine::setFastForwarding(bool on) {
     if (on == fastForwarding) return;
     fastForwarding = on;
     applyPace();
+    if (on) {
+        char text[24];
+        std::snprintf(text, sizeof text, "FAST FORWARD x%d", static_cast<int>(options.fastForward));
+        announce(text);
+    }
 }
 
 void GameEngine::applyPace() {
@@ -120,5 +139,9 @@ void GameEngine::applyPace() {
 }
 
 void GameEngine::advanceFrame() {
-    if (paused && currentMachine) advancing = true;
+    if (!paused || !currentMachine) return;
+    advancing = true;
+    char text[24];
+    std::snprintf(text, sizeof text, "FRAME %u", currentMachine->getFrameCount() + 1);
+    announce(text);
 }

@@ -37,14 +37,13 @@ constexpr OptionSpec kOptions[] = {
          o.game.volume = static_cast<int32_t>(v.number);
      }},
     {"speed", OptionType::Number, "PERCENT", GameOptions::kMinSpeed, GameOptions::kMaxSpeed,
-     "one percent from 25 to 400", "the game's speed, 25-400 percent (default 100)",
-     "speed = 100",
+     "one percent from 25 to 400", "the game's speed, 25-400 percent (default 100)", "speed = 100",
      [](KuvpacOptions& o, const OptionValue& v) {
          o.game.speedPercent = static_cast<int32_t>(v.number);
      }},
     {"fast-forward", OptionType::Number, "N", GameOptions::kMinFastForward,
      GameOptions::kMaxFastForward, "one multiple from 2 to 16",
-     "the most times the speed fast-forward reaches, 2-16 (8)", "fast-forward = 8",
+     "fast-forward's most times the speed, 2-16 (default 8)", "fast-forward = 8",
      [](KuvpacOptions& o, const OptionValue& v) {
          o.game.fastForward = static_cast<int32_t>(v.number);
      }},

@@ -38,6 +38,7 @@ bool SoundOutput::playMuted(PacmanMachine* board) {
     if (!streaming) return true;
     const uint32_t queued = device.queuedSamples();
     if (queued < SoundPacer::kTargetSamples)
-        device.queueFrame(kSilence.data(), static_cast<int32_t>(SoundPacer::kTargetSamples - queued));
+        device.queueFrame(kSilence.data(),
+                          static_cast<int32_t>(SoundPacer::kTargetSamples - queued));
     return device.isStreaming();
 }

@@ -53,7 +53,7 @@ class FastGame : public GameEngine {
         if (frame == 64) input->keyUp(KEY_ESCAPE);
         if (frame == 90) input->keyDown(KEY_LEFT);
         if (frame == kHoldFrom) {
-            keyEvent(platform::Key::Tab, true);
+            keyEvent(platform::Key::Tab, 0, true);
             started = Clock::now();
             firstFrame = machine()->getFrameCount();
             cpuBefore = cpuSecondsOfThisProcess();

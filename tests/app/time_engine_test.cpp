@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include "app/picture.h"
+#include "app/settings_file.h"
 #include "engine/platform/headless/headless.h"
 #include "testing/engine_harness.h"
 #include "testing/temp_dir.h"
@@ -33,8 +34,8 @@ Bytes snapshotOf(PacmanMachine& board) {
 }
 
 void press(TestGameEngine& engine, Key key) {
-    engine.keyEvent(key, true);
-    engine.keyEvent(key, false);
+    engine.keyEvent(key, 0, true);
+    engine.keyEvent(key, 0, false);
 }
 
 // A coin and the start, as the player's keys, by engine frame.
@@ -80,7 +81,7 @@ TEST(TimeInTheEngine, SpeedAndFastForwardOnlyPaceTheFrames) {
         EngineHarness harness(options);
         TestGameEngine& engine = harness.engine();
         ASSERT_EQ(engine.init(), 0);
-        if (c.tab) engine.keyEvent(Key::Tab, true);
+        if (c.tab) engine.keyEvent(Key::Tab, 0, true);
         EXPECT_EQ(engine.isFastForwarding(), c.tab);
         EXPECT_EQ(engine.getFramePeriod(), c.period);
         const uint32_t before = headless::clockMs();
@@ -90,7 +91,7 @@ TEST(TimeInTheEngine, SpeedAndFastForwardOnlyPaceTheFrames) {
         EXPECT_EQ(engine.machine()->getFrameCount(), 300u);
         EXPECT_TRUE(snapshotOf(*engine.machine()) == designed);
         if (c.tab) {
-            engine.keyEvent(Key::Tab, false);
+            engine.keyEvent(Key::Tab, 0, false);
             EXPECT_EQ(engine.getFramePeriod(), 1666666 / c.speed) << "back to the game's speed";
         }
     }
@@ -153,7 +154,7 @@ TEST(TimeInTheEngine, RewindShowsEachFramesPictureInSilence) {
     })) << "the game made no sound to fall silent";
     const size_t heard = sound.frames.size();
 
-    engine.keyEvent(Key::Backspace, true);
+    engine.keyEvent(Key::Backspace, 0, true);
     EXPECT_TRUE(engine.isRewinding());
     for (uint32_t frame = 299; frame >= 200; --frame) {
         harness.tick();
@@ -163,7 +164,7 @@ TEST(TimeInTheEngine, RewindShowsEachFramesPictureInSilence) {
             EXPECT_TRUE(engine.picture() == pictures[frame]) << frame;
         }
     }
-    engine.keyEvent(Key::Backspace, false);
+    engine.keyEvent(Key::Backspace, 0, false);
     EXPECT_FALSE(engine.isRewinding());
     ASSERT_EQ(sound.frames.size(), heard + 100);
     for (size_t i = heard; i < sound.frames.size(); ++i)
@@ -171,6 +172,44 @@ TEST(TimeInTheEngine, RewindShowsEachFramesPictureInSilence) {
                                 [](int16_t s) { return s == 0; }));
     harness.tick();
     EXPECT_EQ(engine.machine()->getFrameCount(), 201u) << "played on from there";
+}
+
+// The rewind and frame-advance actions follow the keys the settings give
+// them, and their old keys do nothing any more.
+TEST(TimeInTheEngine, RemappedKeysRewindAndAdvance) {
+    ScopedWorkDir dir;
+    KuvpacOptions settings;
+    std::string error;
+    ASSERT_TRUE(readSettings("[keys]\nrewind = \"R\"\nframe-advance = \"Ctrl+F\"\n", "k.toml",
+                             settings, error))
+        << error;
+    EngineHarness harness(bundled(settings.game));
+    TestGameEngine& engine = harness.engine();
+    ASSERT_EQ(engine.init(), 0);
+    playFrames(harness, 100);
+    const Bytes at90 = [&] {
+        engine.keyEvent(Key::Backspace, 0, true);
+        EXPECT_FALSE(engine.isRewinding()) << "Backspace is no longer rewind's";
+        engine.keyEvent(Key::Backspace, 0, false);
+        engine.keyEvent(Key::R, 0, true);
+        EXPECT_TRUE(engine.isRewinding());
+        for (int32_t i = 0; i < 10; ++i)
+            harness.tick();
+        engine.keyEvent(Key::R, 0, false);
+        EXPECT_FALSE(engine.isRewinding());
+        return snapshotOf(*engine.machine());
+    }();
+    EXPECT_EQ(engine.machine()->getFrameCount(), 90u);
+
+    engine.setPaused(true);
+    press(engine, Key::F6);
+    harness.tick();
+    EXPECT_EQ(engine.machine()->getFrameCount(), 90u) << "F6 is no longer frame-advance's";
+    engine.keyEvent(Key::F, platform::kModCtrl, true);
+    engine.keyEvent(Key::F, platform::kModCtrl, false);
+    harness.tick();
+    EXPECT_EQ(engine.machine()->getFrameCount(), 91u);
+    EXPECT_NE(snapshotOf(*engine.machine()), at90);
 }
 
 // With no history kept, the rewind key does nothing at all.
@@ -183,7 +222,7 @@ TEST(TimeInTheEngine, WithoutAHistoryNothingRewinds) {
     ASSERT_EQ(engine.init(), 0);
     EXPECT_EQ(engine.rewindHistory(), nullptr);
     playFrames(harness, 10);
-    engine.keyEvent(Key::Backspace, true);
+    engine.keyEvent(Key::Backspace, 0, true);
     EXPECT_FALSE(engine.isRewinding());
     playFrames(harness, 10);
     EXPECT_EQ(engine.machine()->getFrameCount(), 20u);
@@ -203,11 +242,11 @@ TEST(TimeInTheEngine, FrameAdvanceRunsOneFrameAndShowsIt) {
     press(engine, Key::P);
     ASSERT_TRUE(engine.isPaused());
     for (const uint32_t expected : {103u, 104u, 105u}) {
-        engine.keyEvent(Key::F6, true);
-        engine.keyEvent(Key::F6, true); // the key's auto-repeat
+        engine.keyEvent(Key::F6, 0, true);
+        engine.keyEvent(Key::F6, 0, true); // the key's auto-repeat
         harness.tick();
         harness.tick();
-        engine.keyEvent(Key::F6, false);
+        engine.keyEvent(Key::F6, 0, false);
         ASSERT_EQ(engine.machine()->getFrameCount(), expected);
         // The picture is the board's own now, odd frame or even.
         std::vector<uint8_t> indices(PacmanMachine::kScreenWidth * PacmanMachine::kScreenHeight);
@@ -253,9 +292,9 @@ TEST(TimeInTheEngine, LoadedStatesAndMovies) {
     press(engine, Key::F9);
     EXPECT_EQ(engine.machine()->getFrameCount(), 100u);
     EXPECT_FALSE(engine.movies().playing()) << "the keys play on";
-    engine.keyEvent(Key::Backspace, true);
+    engine.keyEvent(Key::Backspace, 0, true);
     harness.tick();
-    engine.keyEvent(Key::Backspace, false);
+    engine.keyEvent(Key::Backspace, 0, false);
     EXPECT_EQ(engine.machine()->getFrameCount(), 120u) << "rewound to before the load";
 }
 
