@@ -217,6 +217,57 @@ void BM_Convert(benchmark::State& state) {
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMicrosecond);
 
+// A snapshot of the whole board, as run-ahead and rewind take one every frame.
+void BM_SaveState(benchmark::State& state) {
+    Frame f;
+    std::vector<uint8_t> snapshot(static_cast<size_t>(f.board->getStateSize()));
+    const int64_t before = allocationCount;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.board->saveState(snapshot.data()));
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_SaveState)->Unit(benchmark::kMicrosecond);
+
+// Loading a snapshot of the same game, whose graphics ROMs and PROMs are the
+// board's own: the run-ahead and rewind case. Goal: under 2 microseconds.
+void BM_LoadState(benchmark::State& state) {
+    Frame f;
+    std::vector<uint8_t> snapshot(static_cast<size_t>(f.board->getStateSize()));
+    f.board->saveState(snapshot.data());
+    f.board->runFrame();
+    const int64_t before = allocationCount;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.board->loadState(snapshot.data()));
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_LoadState)->Unit(benchmark::kMicrosecond);
+
+// Loading snapshots of two ROM sets in turn, so that every load decodes the
+// graphics and the palette again.
+void BM_LoadStateOtherRomSet(benchmark::State& state) {
+    Frame f;
+    const size_t size = static_cast<size_t>(f.board->getStateSize());
+    std::vector<uint8_t> mine(size), other(size);
+    f.board->saveState(mine.data());
+    other = mine;
+    // Offsets of the PROMs and the graphics ROMs in the snapshot.
+    constexpr size_t kPromsAndGraphics = 22528;
+    constexpr size_t kPromsAndGraphicsSize = 32 + 256 + 4096 + 4096;
+    for (size_t i = kPromsAndGraphics; i < kPromsAndGraphics + kPromsAndGraphicsSize; ++i)
+        other[i] = static_cast<uint8_t>(~other[i]);
+    bool flip = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.board->loadState((flip ? other : mine).data()));
+        benchmark::ClobberMemory();
+        flip = !flip;
+    }
+}
+BENCHMARK(BM_LoadStateOtherRomSet)->Unit(benchmark::kMicrosecond);
+
 // One frame of sound as the application makes it: renderSound of all three
 // voices (the loudest case; silent voices cost nothing) and the conversion
 // to signed 16-bit, for the 800 samples of a recording and the 768 the

@@ -47,6 +47,10 @@ PacmanMachine::PacmanMachine() : wsg(kWsgClock), cpu(std::make_unique<Z80>(*this
     setDipSwitches(kDefaultDipSwitches);
     for (int32_t i = 0; i < static_cast<int32_t>(cellMap.size()); ++i)
         cellMap[i] = cellForOffset(i);
+    // ROM and RAM read back as the memory image holds them, with nothing
+    // else happening on a read: the CPU may read them without a call. The
+    // ports above them still go through readByte.
+    setReadWindow(memory.data(), 0, kMemorySize);
 }
 
 PacmanMachine::~PacmanMachine() = default;

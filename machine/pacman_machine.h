@@ -93,7 +93,10 @@ class PacmanMachine : public Machine {
     void drawSprite(uint8_t* buffer, int32_t n) const;
 
     // The board's state in the order of the hardware description, open to
-    // tests and tools like test clips on the board.
+    // tests and tools like test clips on the board. tilePixels, spritePixels
+    // and palette are decoded from tileRom, spriteRom and the two PROMs by
+    // the operations that load those; loadState decodes only what differs
+    // from the bytes the board holds.
     std::array<uint8_t, kMemorySize> memory{};
     std::array<uint8_t, kGraphicsRomSize> tileRom{};
     std::array<uint8_t, kGraphicsRomSize> spriteRom{};

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "machine/graphics.h"
 #include "machine/pacman_machine.h"
@@ -46,17 +48,33 @@ int32_t PacmanMachine::saveState(uint8_t* buffer) {
     return board + sound + cpu->saveState(buffer + board + sound);
 }
 
+namespace {
+
+template <size_t n> bool sameBytes(const uint8_t* bytes, const std::array<uint8_t, n>& held) {
+    return std::equal(held.begin(), held.end(), bytes);
+}
+
+} // namespace
+
+// The decoded graphics and the palette are derived from the graphics ROMs and
+// the PROMs, which a snapshot carries but which hardly ever change from one
+// snapshot to the next (run-ahead and rewind load one every frame): what is
+// the same as the board holds is neither copied nor decoded again.
 int32_t PacmanMachine::loadState(const uint8_t* buffer) {
     StateReader in(buffer);
     in.bytes(memory.data(), kMemorySize);
     in.bytes(screenVideo.data(), static_cast<int32_t>(screenVideo.size()));
     in.bytes(screenColor.data(), static_cast<int32_t>(screenColor.size()));
-    std::array<uint8_t, kPalettePromSize> palette_data_buf{};
-    std::array<uint8_t, kColorPromSize> color_data_buf{};
-    in.bytes(palette_data_buf.data(), kPalettePromSize);
-    in.bytes(color_data_buf.data(), kColorPromSize);
-    in.bytes(tileRom.data(), kGraphicsRomSize);
-    in.bytes(spriteRom.data(), kGraphicsRomSize);
+    const uint8_t* palette_data_buf = in.view(kPalettePromSize);
+    const uint8_t* color_data_buf = in.view(kColorPromSize);
+    const uint8_t* tiles = in.view(kGraphicsRomSize);
+    const uint8_t* spriteImages = in.view(kGraphicsRomSize);
+    const bool newProms =
+        !sameBytes(palette_data_buf, paletteProm) || !sameBytes(color_data_buf, colorProm);
+    const bool newTiles = !sameBytes(tiles, tileRom);
+    const bool newSprites = !sameBytes(spriteImages, spriteRom);
+    if (newTiles) std::copy_n(tiles, kGraphicsRomSize, tileRom.begin());
+    if (newSprites) std::copy_n(spriteImages, kGraphicsRomSize, spriteRom.begin());
     in0 = in.u8();
     in1 = in.u8();
     interruptVector = in.u8();
@@ -74,9 +92,9 @@ int32_t PacmanMachine::loadState(const uint8_t* buffer) {
     const int32_t board = in.read();
     const int32_t sound = wsg.loadState(buffer + board);
     const int32_t processor = cpu->loadState(buffer + board + sound);
-    loadColorPROM(palette_data_buf.data(), color_data_buf.data());
-    decodeTiles(tileRom.data(), tilePixels.data());
-    decodeSprites(spriteRom.data(), spritePixels.data());
+    if (newProms) loadColorPROM(palette_data_buf, color_data_buf);
+    if (newTiles) decodeTiles(tileRom.data(), tilePixels.data());
+    if (newSprites) decodeSprites(spriteRom.data(), spritePixels.data());
     return board + sound + processor;
 }
 

@@ -35,6 +35,13 @@ class StateReader {
         std::memcpy(data, cursor, static_cast<size_t>(count));
         cursor += count;
     }
+    // The next count bytes where they lie in the snapshot, for a reader that
+    // compares them before it copies them.
+    const uint8_t* view(int32_t count) {
+        const uint8_t* at = cursor;
+        cursor += count;
+        return at;
+    }
     uint8_t u8() { return *cursor++; }
     uint32_t u32() {
         uint32_t value = 0;

@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev libminizip-dev libsdl2-dev libpng-dev liblz4-dev nlohmann-json3-dev libtomlplusplus-dev
   libasound2-dev
   pasmo python3
+  libz80ex-dev
   clang libclang-rt-14-dev
   libx11-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick x11-utils evilwm

@@ -13,19 +13,8 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-passed=0
-failed=0
-skipped=0
-status=0
-summary() { echo "package: $passed passed, $failed failed, $skipped skipped"; }
-count() { # a "PASS ...", "FAIL ..." or "SKIP ..." line
-  echo "$1"
-  case $1 in
-    PASS*) passed=$((passed + 1)) ;;
-    FAIL*) failed=$((failed + 1)); status=1 ;;
-    SKIP*) skipped=$((skipped + 1)) ;;
-  esac
-}
+stage=package
+. "$top/scripts/stage_results.sh"
 why=
 check() { # name, then a command that succeeds when the check holds
   local name=$1; shift

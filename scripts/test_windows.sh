@@ -26,19 +26,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:?usage: $0 NATIVE_BUILD_DIR}" && pwd)
 win=$top/build-win
 . "$top/scripts/ctest_counts.sh"
-passed=0
-failed=0
-skipped=0
-status=0
-summary() { echo "windows: $passed passed, $failed failed, $skipped skipped"; }
-count() { # a "PASS ...", "FAIL ..." or "SKIP ..." line
-  echo "$1"
-  case $1 in
-    PASS*) passed=$((passed + 1)) ;;
-    FAIL*) failed=$((failed + 1)); status=1 ;;
-    SKIP*) skipped=$((skipped + 1)) ;;
-  esac
-}
+stage=windows
+. "$top/scripts/stage_results.sh"
 stage_started=$(date +%s.%N)
 take_results() { # a session's lines: MEASURE lines shown, the rest counted
   while read -r result; do

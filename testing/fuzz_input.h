@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Reads a fuzz input front to back, byte by byte. Past the end every read
 // gives 0, so a short input is still a complete (if dull) script.
@@ -26,3 +28,21 @@ class FuzzInput {
     size_t size_;
     size_t offset_ = 0;
 };
+
+// A command line from a fuzz input: the arguments are the runs between NUL
+// bytes (an empty run is an empty argument), at most maxArguments of them.
+inline std::vector<std::string> fuzzArguments(const uint8_t* data, size_t size,
+                                              size_t maxArguments) {
+    std::vector<std::string> args;
+    std::string current;
+    for (size_t i = 0; i < size && args.size() < maxArguments; ++i) {
+        if (data[i] == 0) {
+            args.push_back(current);
+            current.clear();
+        } else {
+            current += static_cast<char>(data[i]);
+        }
+    }
+    if (!current.empty() && args.size() < maxArguments) args.push_back(current);
+    return args;
+}

@@ -9,6 +9,7 @@
 
 #include "app/kuvpac_options.h"
 #include "testing/fuzz_checks.h"
+#include "testing/fuzz_input.h"
 
 namespace fuzzcheck {
 namespace {
@@ -74,17 +75,7 @@ bool same(const KuvpacOptions& a, const KuvpacOptions& b) {
 } // namespace
 
 std::string kuvpacOptions(const uint8_t* data, size_t size) {
-    std::vector<std::string> args;
-    std::string current;
-    for (size_t i = 0; i < size && args.size() < kMaxArguments; ++i) {
-        if (data[i] == 0) {
-            args.push_back(current);
-            current.clear();
-        } else {
-            current += static_cast<char>(data[i]);
-        }
-    }
-    if (!current.empty() && args.size() < kMaxArguments) args.push_back(current);
+    const std::vector<std::string> args = fuzzArguments(data, size, kMaxArguments);
 
     KuvpacCommandLine line;
     std::string error;

@@ -36,13 +36,3 @@ constexpr std::array<OpcodeEntry, 256> buildCbOps(std::index_sequence<op...>) {
 } // namespace
 
 constexpr std::array<OpcodeEntry, 256> cbOps = buildCbOps(std::make_index_sequence<256>());
-
-void Z80::dispatchCB() {
-    const OpcodeEntry& entry = cbOps[fetchByte()];
-    cycles += entry.tstates;
-    entry.handler(*this);
-}
-
-void z80ops::prefixCB(Z80& z) {
-    z.dispatchCB();
-}

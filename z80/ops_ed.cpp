@@ -179,18 +179,3 @@ constexpr std::array<OpcodeEntry, 256> buildEdOps(std::index_sequence<op...>) {
 } // namespace
 
 constexpr std::array<OpcodeEntry, 256> edOps = buildEdOps(std::make_index_sequence<256>());
-
-// An ED pair without an instruction is a 4 T-state no-operation.
-void Z80::dispatchED() {
-    const OpcodeEntry& entry = edOps[fetchByte()];
-    if (entry.handler != nullptr) {
-        entry.handler(*this);
-        cycles += entry.tstates;
-    } else {
-        cycles += mainOps[0x00].tstates;
-    }
-}
-
-void z80ops::prefixED(Z80& z) {
-    z.dispatchED();
-}

@@ -13,7 +13,7 @@ using namespace z80ops;
 
 template <std::size_t... op>
 constexpr std::array<OpcodeEntry, 256> buildMainOps(std::index_sequence<op...>) {
-    return {{OpcodeEntry{mainHandler<static_cast<uint8_t>(op)>(), kMainTstates[op]}...}};
+    return {{mainEntry<static_cast<uint8_t>(op)>()...}};
 }
 
 } // namespace

@@ -7,16 +7,11 @@
 #include <utility>
 
 #include "z80/alu.h"
+#include "z80/dispatch.h"
 #include "z80/operands.h"
 #include "z80/z80.h"
 
 namespace z80ops {
-
-// Prefix handlers of the unprefixed table; each lives with its own table.
-void prefixCB(Z80& z);
-void prefixED(Z80& z);
-void prefixDD(Z80& z);
-void prefixFD(Z80& z);
 
 inline void nop(Z80&) {}
 
@@ -416,6 +411,12 @@ template <uint8_t op, Pair hl = Pair::HL> consteval OpcodeHandler mainHandler() 
             return &rst<y * 8>;
         }
     }
+}
+
+// The unprefixed table's entry for an opcode: the one rule that both the
+// decode table and the threaded run loop are built from.
+template <uint8_t op> consteval OpcodeEntry mainEntry() {
+    return {mainHandler<op>(), kMainTstates[op]};
 }
 
 } // namespace z80ops

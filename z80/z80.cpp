@@ -23,23 +23,6 @@ void Z80::writeWord(uint32_t address, uint32_t value) {
     machine.writeByte((address + 1) & 0xFFFF, static_cast<uint8_t>(value >> 8));
 }
 
-// Counting the T-states spent since entry, rather than comparing against
-// cycles + budget, keeps the budget exact when the counter wraps past 2^32
-// (a loaded state may hold any count).
-uint32_t Z80::runSlice(uint32_t budget) {
-    const uint32_t start = cycles;
-    while (cycles - start < budget) {
-        if (interruptState & kHalted) {
-            // A halted CPU only idles until the next interrupt: the rest of
-            // the budget passes at once.
-            cycles = start + budget;
-            break;
-        }
-        execute();
-    }
-    return cycles - start - budget;
-}
-
 uint32_t Z80::run(uint32_t budget) {
     // Slices of at most 2^31 keep "spent" well clear of wrapping even with
     // the last instruction's overrun.

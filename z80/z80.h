@@ -87,8 +87,15 @@ class Z80 {
     uint32_t interruptState = 0;
     uint32_t cycles = 0;
 
-    // Bus access, forwarded to the machine.
-    uint8_t readByte(uint32_t address) { return machine.readByte(address); }
+    // Bus access, forwarded to the machine. A read inside the machine's read
+    // window comes straight from the memory behind it.
+    uint8_t readByte(uint32_t address) {
+        const Machine::ReadWindow& window = machine.readWindow();
+        const uint32_t offset = address - window.first;
+        if (offset < window.size) [[likely]]
+            return window.bytes[offset];
+        return machine.readByte(address);
+    }
     void writeByte(uint32_t address, uint8_t value) { machine.writeByte(address, value); }
     uint8_t readPort(uint8_t port) { return machine.readPort(port); }
     void writePort(uint8_t port, uint8_t value) { machine.writePort(port, value); }
@@ -96,13 +103,13 @@ class Z80 {
 
     // Shared micro-operations of the instruction groups.
     uint8_t fetchByte() {
-        const uint8_t value = machine.readByte(PC);
+        const uint8_t value = readByte(PC);
         PC = (PC + 1) & 0xFFFF;
         return value;
     }
     uint16_t readWord(uint32_t address) {
-        const uint8_t low = machine.readByte(address);
-        const uint8_t high = machine.readByte((address + 1) & 0xFFFF);
+        const uint8_t low = readByte(address);
+        const uint8_t high = readByte((address + 1) & 0xFFFF);
         return static_cast<uint16_t>(low | (high << 8));
     }
     uint16_t fetchWord() {
@@ -151,18 +158,23 @@ class Z80 {
         if (mode <= 2) interruptState = (interruptState & ~kModeMask) | mode;
     }
 
-    // Prefix decoding.
-    void dispatchCB();
-    void dispatchED();
-    void dispatchIndexed(const std::array<OpcodeEntry, 256>& table);
-    void dispatchIndexedCB(uint16_t index);
+    // Prefix decoding (defined in z80/dispatch.h).
+    inline void dispatchCB();
+    inline void dispatchED();
+    inline void dispatchIndexed(const std::array<OpcodeEntry, 256>& table);
+    inline void dispatchIndexedCB(uint16_t index);
 
   private:
+    // One instruction through the decode table.
     void execute() {
         const OpcodeEntry& entry = mainOps[fetchByte()];
         cycles += entry.tstates;
         entry.handler(*this);
     }
+    // The run loop for a budget of at most 2^31 T-states. Two forms, chosen
+    // when the interpreter is built: one that dispatches through the table
+    // (z80/run_table.cpp) and one threaded through labels as values
+    // (z80/run_threaded.cpp), which compilers with that extension build.
     uint32_t runSlice(uint32_t budget);
 
     Machine& machine;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/pacman_machine.h"
+#include "rom_image.h"
 
 namespace {
 
@@ -249,6 +250,59 @@ TEST(BusContract, BareMachineFloatsHighAndDropsWrites) {
         EXPECT_EQ(bare.readPort(port), 0xFF);
     }
     bare.notifyReti();
+}
+
+TEST(BusContract, BareMachineOpensNoReadWindow) {
+    Machine bare;
+    EXPECT_EQ(bare.readWindow().size, 0u);
+}
+
+// A board that records which reads reach readByte.
+class ReadCountingBoard : public PacmanMachine {
+  public:
+    uint8_t readByte(uint32_t address) override {
+        reads.push_back(address);
+        return PacmanMachine::readByte(address);
+    }
+    std::vector<uint32_t> reads;
+};
+
+// The CPU reads ROM and RAM straight from the memory image; the input ports,
+// the switches and the unmapped addresses still go through readByte.
+TEST(BusContract, CpuReadsRomAndRamThroughTheWindowAndTheRestThroughReadByte) {
+    auto board = std::make_unique<ReadCountingBoard>();
+    const Machine::ReadWindow& window = board->readWindow();
+    EXPECT_EQ(window.bytes, board->memory.data());
+    EXPECT_EQ(window.first, 0u);
+    EXPECT_EQ(window.size, 0x5000u);
+
+    RomImage rom;
+    rom.place(0x0000, {0x3A, 0x00, 0x30, 0x47, // LD A,(0x3000); LD B,A
+                       0x3A, 0xFF, 0x4F, 0x4F, // LD A,(0x4FFF); LD C,A
+                       0x3A, 0x00, 0x50, 0x57, // LD A,(0x5000); LD D,A
+                       0x3A, 0x7F, 0x50, 0x5F, // LD A,(0x507F); LD E,A
+                       0x3A, 0x80, 0x50, 0x67, // LD A,(0x5080); LD H,A
+                       0x3A, 0xC0, 0x50, 0x6F, // LD A,(0x50C0); LD L,A
+                       0x3A, 0x23, 0xC1,       // LD A,(0xC123): no mirror for reads
+                       0x76});                 // HALT
+    rom.bytes[0x3000] = 0x31;
+    board->loadProgramROM(rom.bytes.data());
+    board->reset();
+    board->writeByte(0x4FFF, 0x42);
+    board->in0 = 0x12;
+    board->in1 = 0x34;
+    board->writeByte(0xC123, 0x77); // lands at 0x4123
+    board->runFrame();
+
+    const Z80& cpu = *board->cpu;
+    EXPECT_EQ(cpu.B, 0x31);
+    EXPECT_EQ(cpu.C, 0x42);
+    EXPECT_EQ(cpu.D, 0x12);
+    EXPECT_EQ(cpu.E, 0x34);
+    EXPECT_EQ(cpu.H, 0xC9);
+    EXPECT_EQ(cpu.L, 0xFF);
+    EXPECT_EQ(cpu.A, 0xFF);
+    EXPECT_EQ(board->reads, (std::vector<uint32_t>{0x5000, 0x507F, 0x5080, 0x50C0, 0xC123}));
 }
 
 TEST(BusContract, RetiLeavesTheBoardAlone) {

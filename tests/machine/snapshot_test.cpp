@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "machine/pacman_machine.h"
@@ -237,6 +238,52 @@ TEST(Snapshot, RoundTripIntoAnotherBoard) {
     a->renderSound(soundA.data(), 256, 22050);
     b->renderSound(soundB.data(), 256, 22050);
     EXPECT_EQ(soundA, soundB);
+}
+
+// The decoded graphics and the palette follow the snapshot's ROMs and PROMs
+// whichever of them differs from what the board holds, and a snapshot of the
+// board's own set leaves them as they are. Each case loads a snapshot whose
+// one part differs, then the original again.
+TEST(Snapshot, DerivedTablesFollowWhicheverRomOrPromChanged) {
+    struct Change {
+        const char* part;
+        size_t offset; // in the snapshot
+    };
+    const Change changes[] = {
+        {"palette PROM", 22528 + 5}, {"colour PROM", 22560 + 200},
+        {"tile ROM", 22816 + 100},   {"sprite ROM", 26912 + 4000},
+        {"everything", 0},
+    };
+    const auto derived = [](const PacmanMachine& b) {
+        return std::make_tuple(b.tilePixels, b.spritePixels, b.palette, b.tileRom, b.spriteRom,
+                               b.paletteProm, b.colorProm);
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.part);
+        auto board = knownBoard();
+        std::vector<uint8_t> original(kSize), changed(kSize);
+        board->saveState(original.data());
+        const auto originalTables = derived(*board);
+
+        // What a board that was given the changed ROMs itself would hold.
+        changed = original;
+        if (c.offset != 0) {
+            changed[c.offset] = static_cast<uint8_t>(~changed[c.offset]);
+        } else {
+            for (size_t i = 22528; i < 31008; ++i)
+                changed[i] = static_cast<uint8_t>(changed[i] * 3 + 1);
+        }
+        auto reference = std::make_unique<PacmanMachine>();
+        reference->loadGraphicsROM(&changed[22816], &changed[26912]);
+        reference->loadColorPROM(&changed[22528], &changed[22560]);
+
+        EXPECT_EQ(board->loadState(changed.data()), kSize);
+        EXPECT_TRUE(derived(*board) == derived(*reference));
+        EXPECT_EQ(board->loadState(original.data()), kSize);
+        EXPECT_TRUE(derived(*board) == originalTables);
+        EXPECT_EQ(board->loadState(original.data()), kSize);
+        EXPECT_TRUE(derived(*board) == originalTables);
+    }
 }
 
 TEST(Snapshot, SpriteAttributesComeFromMemory) {

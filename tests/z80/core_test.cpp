@@ -67,6 +67,25 @@ TEST_F(Core, HaltInsideRunEndsTheLoop) {
     EXPECT_EQ(cpu.A, 0);
 }
 
+// HALT behind a DD or FD prefix runs as the plain HALT, and ends the run the
+// same way: the rest of the budget passes at once.
+TEST(Z80Run, PrefixedHaltEndsTheLoop) {
+    const std::vector<uint8_t> halts[] = {{0x00, 0x76}, {0x00, 0xDD, 0x76}, {0x00, 0xFD, 0x76}};
+    for (const std::vector<uint8_t>& bytes : halts) {
+        SCOPED_TRACE(bytes.size());
+        TestMachine machine;
+        Z80 cpu(machine);
+        cpu.PC = 0x1000;
+        machine.poke(0x1000, bytes);
+        machine.poke(0x1000 + bytes.size(), {0x3C}); // INC A, never reached
+        EXPECT_EQ(cpu.run(100), 0u);
+        EXPECT_EQ(cpu.cycles, 100u);
+        EXPECT_EQ(cpu.PC, 0x1000u + bytes.size());
+        EXPECT_EQ(cpu.A, 0);
+        EXPECT_TRUE(cpu.interruptState & Z80::kHalted);
+    }
+}
+
 TEST_F(Core, RunCountsAcrossCounterWrap) {
     // A counter near 2^32 (for instance from a loaded state) still runs the
     // whole budget and reports the true overrun.
@@ -289,6 +308,45 @@ TEST_F(Core, SetInterruptModeIgnoresOtherValues) {
     cpu.setInterruptMode(2);
     cpu.setInterruptMode(3);
     EXPECT_EQ(cpu.getInterruptMode(), 2);
+}
+
+// ---- the read window ----------------------------------------------------------
+
+// Reads from first to first + size - 1 come from the window's memory without a
+// call; the addresses either side of it, fetches included, still reach the
+// machine.
+TEST_F(Core, ReadsInsideTheWindowAreNotCalls) {
+    machine.useReadWindow(true, 0x1000, 0x100);
+    machine.poke(0x1000, {0x3A, 0x80, 0x10,   // LD A,(0x1080)
+                          0x47,               // LD B,A
+                          0x3A, 0x80, 0x11,   // LD A,(0x1180)
+                          0x4F,               // LD C,A
+                          0x3A, 0xFF, 0x0F,   // LD A,(0x0FFF)
+                          0xC3, 0xFF, 0x10}); // JP 0x10FF
+    machine.poke(0x10FF, {0x00, 0x00});       // NOPs on both sides of the window's end
+    machine.memory[0x1080] = 0x11;
+    machine.memory[0x1180] = 0x22;
+    machine.memory[0x0FFF] = 0x33;
+    machine.events.clear();
+    EXPECT_EQ(cpu.run(13 + 4 + 13 + 4 + 13 + 10 + 4 + 4), 0u);
+    EXPECT_EQ(cpu.B, 0x11);
+    EXPECT_EQ(cpu.C, 0x22);
+    EXPECT_EQ(cpu.A, 0x33);
+    EXPECT_EQ(cpu.PC, 0x1101u);
+    const std::vector<BusEvent> want = {{BusEvent::Read, 0x1180, 0x22},
+                                        {BusEvent::Read, 0x0FFF, 0x33},
+                                        {BusEvent::Read, 0x1100, 0x00}};
+    EXPECT_EQ(machine.events, want);
+}
+
+TEST_F(Core, ClosedWindowCallsForEveryRead) {
+    machine.useReadWindow(true);
+    machine.useReadWindow(false);
+    code({0x00});
+    machine.events.clear();
+    cpu.step();
+    const std::vector<BusEvent> want = {{BusEvent::Read, 0x1000, 0x00}};
+    EXPECT_EQ(machine.events, want);
 }
 
 // ---- bus order ------------------------------------------------------------

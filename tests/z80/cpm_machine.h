@@ -12,6 +12,32 @@
 #include "machine/machine.h"
 #include "z80/z80.h"
 
+using CpmMemory = std::array<uint8_t, 65536>;
+
+// The port the BDOS stub traps through with an OUT.
+inline constexpr uint8_t kCpmBdosPort = 0x00;
+inline constexpr uint16_t kCpmProgramStart = 0x0100;
+
+// Clears memory and lays out a program with the warm boot, the BDOS entry
+// and its stub around it, so that any CPU can run it from kCpmProgramStart.
+void layOutCpm(CpmMemory& memory, const std::vector<uint8_t>& program);
+
+// What the programs print through the BDOS: function 2 the character in E,
+// function 9 the '$'-terminated string at DE.
+class CpmConsole {
+  public:
+    void call(uint8_t function, uint8_t e, uint16_t de, const CpmMemory& memory);
+    void clear();
+    const std::string& output() const { return printed; }
+    uint32_t lineCount() const { return lines; }
+
+  private:
+    void print(char c);
+
+    std::string printed;
+    uint32_t lines = 0;
+};
+
 class CpmMachine : public Machine {
   public:
     CpmMachine();
@@ -26,18 +52,24 @@ class CpmMachine : public Machine {
     void writeByte(uint32_t address, uint8_t value) override { memory[address & 0xFFFF] = value; }
     void writePort(int32_t port, uint8_t value) override;
 
+    // Lets the CPU read the flat memory without a call, or call again for
+    // every read: the same program runs the same either way.
+    void useReadWindow(bool on);
+
     Z80& processor() { return cpu; }
     bool exited() const { return (cpu.interruptState & Z80::kHalted) != 0; }
-    const std::string& output() const { return printed; }
+    const std::string& output() const { return console.output(); }
 
   private:
-    void print(char c);
-
-    std::array<uint8_t, 65536> memory{};
+    CpmMemory memory{};
     Z80 cpu;
-    std::string printed;
-    uint32_t lines = 0;
+    CpmConsole console;
 };
+
+// The exercisers zexdoc and zexall with their table of groups entered at
+// group `first` (1 is the whole program); empty when the program does not
+// start the way they do.
+std::vector<uint8_t> startAtGroup(std::vector<uint8_t> program, uint32_t first);
 
 // Reads a whole file; empty when it cannot be read.
 std::vector<uint8_t> readFile(const std::string& path);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <string>
 
 #include "test_machine.h"
 #include "z80/z80.h"
@@ -73,7 +75,27 @@ std::map<std::string, uint32_t> snapshot(const Z80& z) {
 
 } // namespace
 
-void runInstructionCase(const InstructionCase& c) {
+namespace {
+
+// The two ways the CPU executes: step() goes through the decode table, run()
+// through the run loop the interpreter was built with. run(1) executes
+// exactly one instruction; the refresh counter and the halted idle that only
+// step() has are done here, so both ways must give the same state.
+enum class Execution : uint8_t { Step, Run };
+
+void executeOne(Z80& cpu, Execution way) {
+    if (way == Execution::Step) {
+        cpu.step();
+    } else if (cpu.interruptState & Z80::kHalted) {
+        cpu.R = static_cast<uint8_t>((cpu.R + 1) & 0x7F);
+        cpu.cycles += 4;
+    } else {
+        cpu.R = static_cast<uint8_t>((cpu.R + 1) & 0x7F);
+        cpu.run(1);
+    }
+}
+
+void runCaseOnce(const InstructionCase& c, Execution way, bool readWindow) {
     TestMachine machine;
     Z80 cpu(machine);
     cpu.PC = kCodeAddress;
@@ -83,6 +105,7 @@ void runInstructionCase(const InstructionCase& c) {
         machine.memory[mv.address] = mv.value;
     machine.poke(cpu.PC, c.code);
     machine.portValue = c.portValue;
+    machine.useReadWindow(readWindow);
 
     // What the state must be: the start, with the named changes.
     Z80 expected(machine);
@@ -99,7 +122,7 @@ void runInstructionCase(const InstructionCase& c) {
 
     machine.events.clear();
     for (uint32_t i = 0; i < c.steps; ++i)
-        cpu.step();
+        executeOne(cpu, way);
 
     EXPECT_EQ(cpu.cycles, c.tstates) << "T-states";
     const auto got = snapshot(cpu);
@@ -108,7 +131,22 @@ void runInstructionCase(const InstructionCase& c) {
         EXPECT_EQ(got.at(name), value) << "register " << name << " (hex " << std::hex
                                        << got.at(name) << " vs " << value << ")";
     }
+    if (machine.memory == expectedMemory) return;
     for (uint32_t a = 0; a < 65536; ++a) {
         EXPECT_EQ(machine.memory[a], expectedMemory[a]) << "memory at 0x" << std::hex << a;
+    }
+}
+
+} // namespace
+
+// Every case runs through both execution paths, each with every read a call
+// to the machine and with the machine's read window over its memory.
+void runInstructionCase(const InstructionCase& c) {
+    for (const Execution way : {Execution::Step, Execution::Run}) {
+        for (const bool readWindow : {false, true}) {
+            SCOPED_TRACE(std::string(way == Execution::Step ? "step()" : "run(1)") +
+                         (readWindow ? " with the read window" : " through readByte"));
+            runCaseOnce(c, way, readWindow);
+        }
     }
 }

@@ -4,7 +4,11 @@
 // chip did, or, where this core deliberately works otherwise, with what it
 // must do instead (silicon_model.h).
 //
-// Argument: --cases=<the .jsonl.gz file>. One line per opcode file that fails.
+// Arguments: --cases=<the .jsonl.gz file>; --read-window to let the core read
+// the RAM through the bus's read window instead of calling it for every read;
+// --run to execute each case with run(1), the run loop the core was built
+// with, instead of step(), which always decodes through the table. One line
+// per opcode file that fails.
 
 #include <gtest/gtest.h>
 
@@ -27,11 +31,18 @@
 namespace {
 
 std::string casesPath;
+bool openReadWindow = false;
+bool throughRun = false;
 
 // Flat RAM; port reads are answered from the recording in order, and every
-// access the core makes on the bus beyond 16 address lines is noted.
+// access the core makes on the bus beyond 16 address lines is noted (with the
+// read window open, reads beyond it still come here).
 class SiliconBus : public Machine {
   public:
+    SiliconBus() {
+        if (openReadWindow) setReadWindow(memory.data(), 0, static_cast<uint32_t>(memory.size()));
+    }
+
     uint8_t readByte(uint32_t address) override {
         if (address <= 0xFFFF) return memory[address];
         outside(address);
@@ -139,7 +150,13 @@ std::vector<std::string> runCase(Z80& cpu, SiliconBus& bus, const SiliconCase& c
                                  const Expectation& want) {
     bus.start(c);
     loadCpu(cpu, c.initial);
-    cpu.step();
+    if (throughRun) {
+        // run(1) executes exactly one instruction; the refresh count is step()'s.
+        cpu.R = static_cast<uint8_t>((cpu.R + 1) & 0x7F);
+        cpu.run(1);
+    } else {
+        cpu.step();
+    }
 
     std::vector<std::string> diffs;
     const std::array<uint32_t, kFieldCount> got = cpuFields(cpu);
@@ -389,6 +406,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--cases=", 0) == 0) casesPath = arg.substr(8);
+        if (arg == "--read-window") openReadWindow = true;
+        if (arg == "--run") throughRun = true;
     }
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // A flat 64 KiB board for CPU tests: plain RAM, ports that answer a set value
-// and record writes, and a log of every bus access in order.
+// and record writes, and a log of every bus access in order. With its read
+// window open the CPU reads the RAM without calls, so reads are not logged.
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,15 @@ class TestMachine : public Machine {
     void notifyReti() override {
         if (logging) events.push_back({BusEvent::Reti, 0, 0});
         ++retiCount;
+    }
+
+    // Opens the read window over all of the RAM, or over `size` bytes from
+    // `first`, or closes it.
+    void useReadWindow(bool on, uint32_t first = 0, uint32_t size = 0x10000) {
+        if (on)
+            setReadWindow(memory.data() + first, first, size);
+        else
+            clearReadWindow();
     }
 
     void poke(uint32_t address, const std::vector<uint8_t>& bytes) {

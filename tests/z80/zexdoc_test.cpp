@@ -1,9 +1,12 @@
 // Runs the Z80 instruction exerciser zexdoc as a CP/M program and checks the
-// result line of every group. This CPU sets SLL's flags from the value before
-// bit 0 is set, so the two groups that exercise SLL must report that CRC.
+// result line of every group. This CPU sets SLL's flags from the value
+// before bit 0 is set, so the two groups that exercise SLL must report that
+// CRC.
 //
-// Arguments: --zex-dir=<folder with zexdoc.com> and --groups=<n> to stop after
-// the first n groups (0 or absent: all of them).
+// Arguments: --zex-dir=<folder with zexdoc.com>, --from=<g> to start at group
+// g (default 1), --groups=<n> to stop after n groups (0 or absent: run to the
+// last), and --read-window to let the CPU read the memory through the
+// machine's read window instead of calling it for every read.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,9 @@
 namespace {
 
 std::string zexDir;
+uint32_t firstGroup = 1;
 uint32_t groupLimit = 0;
+bool readWindow = false;
 
 constexpr int kGroups = 67;
 
@@ -49,10 +54,10 @@ std::vector<GroupResult> parseGroups(const std::string& output) {
     return groups;
 }
 
-// Runs one exerciser (up to the group limit) and echoes its report; false
-// when the program is not there.
+// Runs one exerciser (from the first group, up to the group limit) and
+// echoes its report; false when the program is not there.
 bool runExerciser(const std::string& file, CpmMachine& machine) {
-    const std::vector<uint8_t> program = readFile(zexDir + "/" + file);
+    const std::vector<uint8_t> program = startAtGroup(readFile(zexDir + "/" + file), firstGroup);
     if (program.empty()) return false;
     machine.load(program);
     // The banner is the first line; each group prints one more.
@@ -63,13 +68,14 @@ bool runExerciser(const std::string& file, CpmMachine& machine) {
 
 TEST(Zexdoc, EveryGroupReportsItsExpectedResult) {
     CpmMachine machine;
+    machine.useReadWindow(readWindow);
     if (!runExerciser("zexdoc.com", machine))
         GTEST_SKIP() << "zexdoc.com not found in '" << zexDir << "'";
 
     const std::vector<GroupResult> groups = parseGroups(machine.output());
     if (groupLimit == 0) {
         EXPECT_TRUE(machine.exited());
-        EXPECT_EQ(groups.size(), static_cast<size_t>(kGroups));
+        EXPECT_EQ(groups.size(), static_cast<size_t>(kGroups - (firstGroup - 1)));
         EXPECT_NE(machine.output().find("Tests complete"), std::string::npos);
     } else {
         EXPECT_GE(groups.size(), groupLimit);
@@ -102,6 +108,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg.rfind("--zex-dir=", 0) == 0)
             zexDir = arg.substr(10);
+        else if (arg == "--read-window")
+            readWindow = true;
+        else if (arg.rfind("--from=", 0) == 0)
+            firstGroup = static_cast<uint32_t>(std::strtoul(arg.c_str() + 7, nullptr, 10));
         else if (arg.rfind("--groups=", 0) == 0)
             groupLimit = static_cast<uint32_t>(std::strtoul(arg.c_str() + 9, nullptr, 10));
     }
