@@ -53,7 +53,10 @@ void GameEngine::loadFromSlot() {
     if (movieSession.recording()) {
         writeLog("Save state '%s' not loaded: a movie is being recorded\n",
                  slots.currentFile().c_str());
-        announce("No loading while a movie records");
+        char text[48];
+        std::snprintf(text, sizeof text, "Slot %d not loaded: a movie is recording",
+                      static_cast<int>(slots.current()));
+        announce(text);
         return;
     }
     loadStateFile(slots.currentFile());

@@ -16,13 +16,13 @@ bool GameEngine::takeScreenshot() {
         screenshot::write("", picture, scale, screenshot::localTime(std::time(nullptr)), files);
     if (!written) {
         writeLog("Screenshot not saved: cannot write the file\n");
-        announce("SCREENSHOT NOT SAVED");
+        announce("Screenshot not saved: cannot write the file");
     } else if (files.scaled.empty()) {
         writeLog("Screenshot saved to '%s'\n", files.picture.c_str());
     } else {
         writeLog("Screenshot saved to '%s' and '%s'\n", files.picture.c_str(),
                  files.scaled.c_str());
     }
-    if (written) announce("SCREENSHOT " + files.picture);
+    if (written) announce("Screenshot " + files.picture);
     return written;
 }

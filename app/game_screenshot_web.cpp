@@ -4,5 +4,6 @@
 
 bool GameEngine::takeScreenshot() {
     writeLog("Screenshot not saved: the page writes no files\n");
+    announce("Screenshot not saved: the page writes no files");
     return false;
 }

@@ -31,7 +31,7 @@ int32_t GameEngine::startRun() {
             return kMovieRefused;
         }
         writeLog("Movie '%s' plays\n", options.playPath.c_str());
-        announce("PLAYING " + options.playPath);
+        announce("Playing " + options.playPath);
         const MovieSession::Playback start = movieSession.checkStart(*currentMachine);
         if (start != MovieSession::Playback::Playing) movieEnded(start, 0);
         // A movie that starts from a state shows it at once.
@@ -53,11 +53,11 @@ int32_t GameEngine::startRun() {
         movieSession.record(options.recordPath, *currentMachine, romSetChecksum,
                             fromState ? movie::Start::SaveState : movie::Start::PowerOn);
         writeLog("Movie recording to '%s'\n", options.recordPath.c_str());
-        announce("RECORDING " + options.recordPath);
+        announce("Recording " + options.recordPath);
     }
     if (options.speedPercent != kNormalSpeed) {
         char text[16];
-        std::snprintf(text, sizeof text, "SPEED %d%%", static_cast<int>(options.speedPercent));
+        std::snprintf(text, sizeof text, "Speed %d%%", static_cast<int>(options.speedPercent));
         announce(text);
     }
     if (options.rewindMemory > 0) {
@@ -99,14 +99,14 @@ void GameEngine::movieEnded(MovieSession::Playback how, uint32_t frame) {
     }
     char text[48];
     std::snprintf(text, sizeof text,
-                  desynced ? "MOVIE LEFT ITS RUN AT FRAME %u" : "MOVIE ENDED AT FRAME %u", frame);
+                  desynced ? "Movie left its run at frame %u" : "Movie ended at frame %u", frame);
     announce(text);
 }
 
 void GameEngine::setRewinding(bool on) {
     if (on == rewinding) return;
     rewinding = on && history != nullptr;
-    if (rewinding) announce("REWIND");
+    if (rewinding) announce("Rewinding");
     if (!on && currentMachine) writeLog("Rewound to frame %u\n", currentMachine->getFrameCount());
 }
 
@@ -125,7 +125,7 @@ void GameEngine::setFastForwarding(bool on) {
     applyPace();
     if (on) {
         char text[24];
-        std::snprintf(text, sizeof text, "FAST FORWARD x%d", static_cast<int>(options.fastForward));
+        std::snprintf(text, sizeof text, "Fast forward x%d", static_cast<int>(options.fastForward));
         announce(text);
     }
 }
@@ -142,6 +142,6 @@ void GameEngine::advanceFrame() {
     if (!paused || !currentMachine) return;
     advancing = true;
     char text[24];
-    std::snprintf(text, sizeof text, "FRAME %u", currentMachine->getFrameCount() + 1);
+    std::snprintf(text, sizeof text, "Frame %u", currentMachine->getFrameCount() + 1);
     announce(text);
 }
