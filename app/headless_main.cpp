@@ -26,7 +26,9 @@ constexpr int kOutputFailed = 1;
 // (before the first frame, and before a recording starts from it), saved
 // when the loop has ended (after the last). A state that cannot be loaded
 // fails init, so no frame runs. A movie that leaves its recorded run ends
-// the run at that frame.
+// the run at that frame. The picture the runner writes is the FrameBuffer
+// after the last frame: the board's own, without the messages the window
+// would show over it.
 class ScriptedGameEngine : public GameEngine {
   public:
     struct StateOutcome {
@@ -35,6 +37,7 @@ class ScriptedGameEngine : public GameEngine {
         bool desynced = false;
         uint32_t desyncFrame = 0;
         movie::Problem recorded = movie::Problem::None;
+        FrameImage picture; // empty when no frame ran
     };
 
     ScriptedGameEngine(const EngineParams& params, const GameOptions& game,
@@ -42,6 +45,9 @@ class ScriptedGameEngine : public GameEngine {
         : GameEngine(params, game), script(options), outcome(outcome) {}
 
     void stop() override {
+        if (isRunning() && platform::headless::presentCount() > 0)
+            outcome.picture =
+                imageOfFrameBuffer(getDisplay().getDisplayPixels(), kFrameWidth, kFrameHeight);
         if (isRunning() && !script.saveStatePath.empty())
             outcome.saved = saveStateFile(script.saveStatePath);
         GameEngine::stop();
@@ -113,13 +119,11 @@ bool writePicture(const std::string& path, const FrameImage& image,
     return true;
 }
 
-bool writePictures(const HeadlessOptions& options) {
-    const platform::headless::PresentedImage shown = platform::headless::lastPresented();
-    if (shown.pixels == nullptr) {
+bool writePictures(const HeadlessOptions& options, const FrameImage& image) {
+    if (image.pixels.empty()) {
         std::fprintf(stderr, "kuvpac-headless: no frame was presented\n");
         return false;
     }
-    const FrameImage image = imageFromPresented(shown.pixels, shown.width, shown.height);
     return writePicture(options.rawPath, image, writeRawImage) &&
            writePicture(options.pngPath, image, writePngImage);
 }
@@ -177,7 +181,7 @@ int main(int argc, char** argv) {
         // The picture and state files show the first frame that differs.
         std::fprintf(stderr, "kuvpac-headless: %s left its recorded run at frame %u\n",
                      options.playPath.c_str(), states.desyncFrame);
-        writePictures(options);
+        writePictures(options, states.picture);
         return kOutputFailed;
     }
     if (status != 0) return status;
@@ -198,5 +202,5 @@ int main(int argc, char** argv) {
         std::printf("frames %d fps %.1f seconds %.3f\n", options.frames,
                     seconds > 0 ? options.frames / seconds : 0.0, seconds);
     }
-    return writePictures(options) ? 0 : kOutputFailed;
+    return writePictures(options, states.picture) ? 0 : kOutputFailed;
 }

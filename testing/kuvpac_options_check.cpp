@@ -69,7 +69,7 @@ bool same(const KuvpacOptions& a, const KuvpacOptions& b) {
            a.game.speedPercent == b.game.speedPercent && a.game.fastForward == b.game.fastForward &&
            a.game.recordPath == b.game.recordPath && a.game.playPath == b.game.playPath &&
            a.game.rewindMemory == b.game.rewindMemory && a.display.scale == b.display.scale &&
-           a.display.fullscreen == b.display.fullscreen;
+           a.display.fullscreen == b.display.fullscreen && a.display.visible == b.display.visible;
 }
 
 } // namespace
