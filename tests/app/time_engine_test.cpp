@@ -10,6 +10,7 @@
 
 #include "app/picture.h"
 #include "app/settings_file.h"
+#include "engine/display.h"
 #include "engine/platform/headless/headless.h"
 #include "testing/engine_harness.h"
 #include "testing/temp_dir.h"
@@ -367,6 +368,65 @@ TEST(TimeInTheEngine, AScaledWindowsScreenshotHasACopyAtItsScale) {
     }
     std::sort(sizes.begin(), sizes.end());
     EXPECT_EQ(sizes, (std::vector<std::pair<uint32_t, uint32_t>>{{240, 320}, {720, 960}}));
+}
+
+// What time's keys and options say over the picture, in the presented
+// picture's messages (never in the FrameBuffer).
+TEST(TimeInTheEngine, EachTimeKeySaysWhatItDid) {
+    ScopedWorkDir dir;
+    GameOptions options = bundled();
+    options.fastForward = 4;
+    EngineHarness harness(options);
+    TestGameEngine& engine = harness.engine();
+    ASSERT_EQ(engine.init(), 0);
+    engine.start();
+    playFrames(harness, 100);
+    const auto passing = [&] {
+        return std::string(engine.getDisplay().getMessages().passingText());
+    };
+    engine.keyEvent(Key::Backspace, 0, true);
+    EXPECT_EQ(passing(), "Rewinding");
+    harness.tick();
+    engine.keyEvent(Key::Backspace, 0, false);
+    engine.keyEvent(Key::Tab, 0, true);
+    EXPECT_EQ(passing(), "Fast forward x4");
+    engine.keyEvent(Key::Tab, 0, false);
+    engine.setPaused(true);
+    const uint32_t next = engine.machine()->getFrameCount() + 1;
+    press(engine, Key::F6);
+    EXPECT_EQ(passing(), "Frame " + std::to_string(next));
+    press(engine, Key::F12);
+    EXPECT_EQ(passing().rfind("Screenshot kuvpac-", 0), 0u) << passing();
+    const std::string shot = passing().substr(std::string("Screenshot ").size());
+    EXPECT_TRUE(fs::exists(shot)) << shot;
+
+    // The message is in the presented picture, over the band below the
+    // board's; the FrameBuffer, which the screenshot holds, is the board's.
+    harness.tick();
+    const std::vector<uint16_t> frame = engine.picture();
+    const headless::PresentedImage shown = headless::lastPresented();
+    ASSERT_NE(shown.pixels, nullptr);
+    const platform::Rect box =
+        engine.getDisplay().getMessages().box(testrom::kFrameWidth, testrom::kFrameHeight);
+    int32_t inBox = 0;
+    int32_t outside = 0;
+    for (int32_t y = 0; y < testrom::kFrameHeight; ++y)
+        for (int32_t x = 0; x < testrom::kFrameWidth; ++x) {
+            const size_t i = static_cast<size_t>(y * testrom::kFrameWidth + x);
+            const bool differs = shown.pixels[i] != toBlitWord(Color(frame[i]));
+            const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            (inside ? inBox : outside) += differs;
+        }
+    EXPECT_GT(inBox, 0) << "the screenshot's name is shown";
+    EXPECT_EQ(outside, 0);
+
+    // Speed and movies say so at the start.
+    GameOptions slow = bundled();
+    slow.speedPercent = 50;
+    slow.recordPath = "run.kuvmovie";
+    EngineHarness second(slow);
+    ASSERT_EQ(second.engine().init(), 0);
+    EXPECT_EQ(second.engine().getDisplay().getMessages().passingText(), "Speed 50%");
 }
 
 } // namespace
