@@ -16,28 +16,9 @@
 #include "app/cabinet_controls.h"
 #include "app/movie.h"
 #include "app/rewind_history.h"
+#include "bench/allocation_count.h"
 #include "bundled_romset.h"
 #include "testing/scripted_game.h"
-
-// Counts heap allocations, so the benchmarks can show that recording and
-// rewinding make none once the history has its memory. (LZ4 compresses in
-// a state the history owns, so it never asks malloc either.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static int64_t allocationCount = 0;
-
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -71,7 +52,9 @@ void BM_RecordHistory(benchmark::State& state) {
         return;
     }
     RewindHistory history;
-    const int64_t before = allocationCount;
+    // LZ4 compresses in a state the history owns, so recording never asks
+    // malloc once the history has its memory.
+    const int64_t before = allocationCount();
     double seconds = 0;
     for (auto _ : state) {
         game.frame();
@@ -84,7 +67,7 @@ void BM_RecordHistory(benchmark::State& state) {
     const double minutes = static_cast<double>(history.frames()) / kFramesPerMinute;
     const double perMinute = static_cast<double>(history.bytesUsed()) / minutes;
     const double usPerFrame = seconds * 1e6 / static_cast<double>(state.iterations());
-    state.counters["allocs"] = static_cast<double>(allocationCount - before);
+    state.counters["allocs"] = static_cast<double>(allocationCount() - before);
     state.counters["core_%_60fps"] = usPerFrame / kFramePeriodUs * 100.0;
     state.counters["KB/min"] = perMinute / 1024.0;
     state.counters["MB_10min"] = static_cast<double>(history.bytesUsed()) / (1 << 20);
@@ -137,7 +120,7 @@ void BM_Rewind(benchmark::State& state) {
         history.push(game.board);
     }
     std::vector<uint8_t> snapshot(RewindHistory::kStateSize);
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     double decoding = 0;
     double loading = 0;
     for (auto _ : state) {
@@ -155,7 +138,7 @@ void BM_Rewind(benchmark::State& state) {
         loading += std::chrono::duration<double, std::micro>(Clock::now() - decoded).count();
     }
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs"] = static_cast<double>(allocationCount - before);
+    state.counters["allocs"] = static_cast<double>(allocationCount() - before);
     // The history's part (finding and decoding the frame) and the board's
     // (loadState), and their sum against the 16.7 ms a frame has at 60
     // frames per second.
