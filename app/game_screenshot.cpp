@@ -6,8 +6,7 @@
 #include "engine/log.h"
 
 bool GameEngine::takeScreenshot() {
-    const FrameImage picture =
-        screenshot::imageOfFramebuffer(framebuffer, kFrameWidth, kFrameHeight);
+    const FrameImage picture = imageOfFrameBuffer(framebuffer, kFrameWidth, kFrameHeight);
     // The copy at the window's scale shows what the player sees, block for
     // block; a 1:1 window needs none.
     const int32_t scale = display->isScaled() ? display->getViewport().scale : 1;

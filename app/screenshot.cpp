@@ -62,16 +62,6 @@ std::string scaledName(const std::string& picture, int32_t scale) {
     return name;
 }
 
-FrameImage imageOfFramebuffer(const Color* pixels, int32_t width, int32_t height) {
-    FrameImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = pixels[i].value;
-    return image;
-}
-
 FrameImage scaled(const FrameImage& image, int32_t scale) {
     FrameImage big;
     big.width = image.width * scale;

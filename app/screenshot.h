@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/frame_image.h"
-#include "engine/color.h"
 
 // Screenshots: the board's 240 x 320 picture as PNG, named for the local
 // time it was taken ("kuvpac-YYYYMMDD-HHMMSS.png"), and, for a window that
@@ -28,8 +27,6 @@ std::string fileName(const std::tm& local, int32_t take = 1);
 // The scaled copy's name beside a picture's name.
 std::string scaledName(const std::string& picture, int32_t scale);
 
-// The framebuffer's pixels as a picture.
-FrameImage imageOfFramebuffer(const Color* pixels, int32_t width, int32_t height);
 // Every pixel an N x N block, as the window draws it.
 FrameImage scaled(const FrameImage& image, int32_t scale);
 

@@ -67,7 +67,7 @@ TEST(Screenshot, TheFilesAreTheBoardsPicture) {
     std::vector<Color> framebuffer;
     for (const uint16_t value : shown)
         framebuffer.emplace_back(value);
-    const FrameImage picture = screenshot::imageOfFramebuffer(framebuffer.data(), 240, 320);
+    const FrameImage picture = imageOfFrameBuffer(framebuffer.data(), 240, 320);
     ASSERT_EQ(picture.pixels, shown);
 
     const std::tm when = moment(2026, 7, 8, 9, 10, 11);
