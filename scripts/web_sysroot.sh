@@ -12,6 +12,7 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 SYSROOT" >&2; exit 2; }
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/sysroot_pc.sh"
 mkdir -p "$1"
 sysroot=$(cd "$1" && pwd)
 recipe="zlib/bookworm minizip/bookworm lz4/bookworm emcc -O2 2"
@@ -73,39 +74,8 @@ library lz4 "$lz4_src/lib" lz4
 cp "$lz4_src/lib/lz4.h" "$sysroot/include/"
 lz4_version=$(basename "$lz4_src" | sed 's/^lz4-//')
 
-cat >"$sysroot/lib/pkgconfig/zlib.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: zlib
-Description: zlib compression library
-Version: $zlib_version
-Libs: -L\${libdir} -lz
-Cflags: -I\${includedir}
-PC
-cat >"$sysroot/lib/pkgconfig/minizip.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: minizip
-Description: zip archive reader and writer over zlib
-Version: $minizip_version
-Requires: zlib
-Libs: -L\${libdir} -lminizip
-Cflags: -I\${includedir}/minizip -I\${includedir}
-PC
-cat >"$sysroot/lib/pkgconfig/liblz4.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: lz4
-Description: fast lossless compression, the block format
-Version: $lz4_version
-Libs: -L\${libdir} -llz4
-Cflags: -I\${includedir}
-PC
+write_pc "$sysroot" zlib "zlib compression library" "$zlib_version" '-L${libdir} -lz' '-I${includedir}'
+write_pc "$sysroot" minizip "zip archive reader and writer over zlib" "$minizip_version" '-L${libdir} -lminizip' '-I${includedir}/minizip -I${includedir}' zlib
+write_pc "$sysroot" liblz4 "fast lossless compression, the block format" "$lz4_version" '-L${libdir} -llz4' '-I${includedir}'
 
 echo "$recipe" >"$stamp"

@@ -13,6 +13,7 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 SYSROOT" >&2; exit 2; }
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/sysroot_pc.sh"
 mkdir -p "$1"
 sysroot=$(cd "$1" && pwd)
 recipe="googletest minizip/bookworm libpng1.6/bookworm lz4/bookworm nlohmann-json tomlplusplus static posix 4"
@@ -61,17 +62,7 @@ rm -f "$sysroot/lib/libminizip.a"
 cp "$minizip_src"/{ioapi,unzip,zip,mztools,iowin32,crypt}.h "$sysroot/include/minizip/"
 version=$(sed -n 's/^Version: *//p' "$minizip_src/debian/changelog" 2>/dev/null | head -1)
 version=${version:-$(basename "$minizip_src" | sed 's/^minizip-//')}
-cat >"$sysroot/lib/pkgconfig/minizip.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: minizip
-Description: zip archive reader and writer over zlib
-Version: $version
-Libs: -L\${libdir} -lminizip
-Cflags: -I\${includedir}/minizip -I\${includedir}
-PC
+write_pc "$sysroot" minizip "zip archive reader and writer over zlib" "$version" '-L${libdir} -lminizip' '-I${includedir}/minizip -I${includedir}'
 
 echo "sysroot: libpng"
 cmake -S "$png_src" -B "$work/libpng" "${cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
@@ -88,17 +79,7 @@ rm -f "$sysroot/lib/liblz4.a"
 "$ar" rcs "$sysroot/lib/liblz4.a" "$work/lz4/lz4.o"
 cp "$lz4_src/lib/lz4.h" "$sysroot/include/"
 lz4_version=$(basename "$lz4_src" | sed 's/^lz4-//')
-cat >"$sysroot/lib/pkgconfig/liblz4.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: lz4
-Description: fast lossless compression, the block format
-Version: $lz4_version
-Libs: -L\${libdir} -llz4
-Cflags: -I\${includedir}
-PC
+write_pc "$sysroot" liblz4 "fast lossless compression, the block format" "$lz4_version" '-L${libdir} -llz4' '-I${includedir}'
 
 # nlohmann-json: headers only, the same for every target. The cross build
 # looks for headers and CMake packages in the sysroot alone (the build
