@@ -60,6 +60,23 @@ constexpr OptionSpec kOptions[] = {
     {"arcade", OptionType::Flag, "", 0, 0, "true or false",
      "the three above, with run-ahead 1 unless it is given", "arcade = false",
      [](KuvpacOptions& o, const OptionValue& v) { o.arcade = v.flag; }},
+    {"speed", OptionType::Number, "PERCENT", GameOptions::kMinSpeed, GameOptions::kMaxSpeed,
+     "one percent from 25 to 400", "the game's speed, 25-400 percent (default 100)", "speed = 100",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.speedPercent = static_cast<int32_t>(v.number);
+     }},
+    {"fast-forward", OptionType::Number, "N", GameOptions::kMinFastForward,
+     GameOptions::kMaxFastForward, "one multiple from 2 to 16",
+     "fast-forward's most times the speed, 2-16 (default 8)", "fast-forward = 8",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.fastForward = static_cast<int32_t>(v.number);
+     }},
+    {"record", OptionType::Text, "FILE", 0, 0, "one file name",
+     "record the run's inputs as a movie, written at the end", "record = \"run.kuvmovie\"",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.recordPath = v.text; }},
+    {"play", OptionType::Text, "FILE", 0, 0, "one file name",
+     "play a movie from its start; then the keys take over", "play = \"run.kuvmovie\"",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.playPath = v.text; }},
 };
 
 // What a player wants of a cabinet: the key in the next picture, the turn

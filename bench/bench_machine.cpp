@@ -17,27 +17,8 @@
 #include "app/game_engine.h"
 #include "app/picture.h"
 #include "app/run_ahead.h"
+#include "bench/allocation_count.h"
 #include "machine/pacman_machine.h"
-
-// Counts heap allocations, so the benchmarks can show that a frame makes none.
-// GCC sees the replaced new and delete inlined into each other and takes
-// malloc/free inside them for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static int64_t allocationCount = 0;
-
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -159,7 +140,7 @@ struct Frame {
 
 void reportAllocations(benchmark::State& state, int64_t before) {
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(allocationCount - before), benchmark::Counter::kAvgIterations);
+        static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 void countVisibleSprites(benchmark::State& state, const PacmanMachine& board) {
@@ -172,7 +153,7 @@ void countVisibleSprites(benchmark::State& state, const PacmanMachine& board) {
 // runFrame + renderScreen + conversion: the application's work on a drawn frame.
 void BM_BoardFrame(benchmark::State& state) {
     Frame f;
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     for (auto _ : state) {
         f.board->runFrame();
         f.draw();
@@ -185,7 +166,7 @@ BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond);
 // renderScreen + conversion alone.
 void BM_RenderAndConvert(benchmark::State& state) {
     Frame f;
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     for (auto _ : state)
         f.draw();
     reportAllocations(state, before);
@@ -196,7 +177,7 @@ BENCHMARK(BM_RenderAndConvert)->Unit(benchmark::kMicrosecond);
 // The three parts on their own, to see where the time goes.
 void BM_RunFrame(benchmark::State& state) {
     Frame f;
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     for (auto _ : state)
         f.board->runFrame();
     reportAllocations(state, before);
@@ -231,7 +212,7 @@ BENCHMARK(BM_Convert)->ArgName("path")->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 void BM_SaveState(benchmark::State& state) {
     Frame f;
     std::vector<uint8_t> snapshot(static_cast<size_t>(f.board->getStateSize()));
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(f.board->saveState(snapshot.data()));
         benchmark::ClobberMemory();
@@ -247,7 +228,7 @@ void BM_LoadState(benchmark::State& state) {
     std::vector<uint8_t> snapshot(static_cast<size_t>(f.board->getStateSize()));
     f.board->saveState(snapshot.data());
     f.board->runFrame();
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(f.board->loadState(snapshot.data()));
         benchmark::ClobberMemory();
@@ -293,7 +274,7 @@ void BM_FrameSound(benchmark::State& state) {
     }
     FrameSound sound;
     const int32_t count = static_cast<int32_t>(state.range(0));
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(sound.render(&board, count));
         benchmark::ClobberMemory();
@@ -311,7 +292,7 @@ void BM_Amplifier(benchmark::State& state) {
     Amplifier amplifier;
     amplifier.setVolume(80);
     const int32_t count = static_cast<int32_t>(state.range(0));
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(amplifier.amplify(in.data(), count));
         benchmark::ClobberMemory();
@@ -327,7 +308,7 @@ BENCHMARK(BM_Amplifier)->Arg(800)->Arg(2400)->Unit(benchmark::kMicrosecond);
 void BM_RunAheadFrame(benchmark::State& state) {
     Frame f;
     RunAhead ahead(static_cast<int32_t>(state.range(0)));
-    const int64_t before = allocationCount;
+    const int64_t before = allocationCount();
     for (auto _ : state) {
         f.board->runFrame();
         ahead.runAhead(*f.board, ahead.frames());

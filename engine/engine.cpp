@@ -68,6 +68,13 @@ void Engine::pace() {
     lastFrameTime = getTimeMicros();
 }
 
+void Engine::setFramePeriod(int32_t micros) {
+    if (micros <= 0) return;
+    framePeriod = micros;
+    fps = (1000000 + micros / 2) / micros;
+    trueRate.setPeriod(micros);
+}
+
 // Waits out the rest of the frame period. The difference of two wrapping
 // timer readings is read as signed, so a wrap looks like any other interval;
 // an overrun (or a clock that went backwards) waits nothing and is not made

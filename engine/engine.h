@@ -62,6 +62,10 @@ class Engine {
     int32_t isRunning() const { return running; }
     // n must be positive; other values are ignored.
     void setFps(int32_t n);
+    // The frame period itself, for a rate that is no whole number of frames
+    // per second (a game slowed to a third); positive microseconds, other
+    // values are ignored. The rate reads as the nearest whole number.
+    void setFramePeriod(int32_t micros);
     // Paces, runs the hooks, presents and drops the one-frame input edges:
     // pace, then frame.
     void tick();

@@ -25,7 +25,15 @@ PreciseClock& platformClock() {
 
 void FrameSchedule::setFps(int32_t n) {
     if (n <= 0) return;
-    fps = static_cast<uint64_t>(n);
+    frames = static_cast<uint64_t>(n);
+    micros = 1000000;
+    started = false;
+}
+
+void FrameSchedule::setPeriod(int32_t period) {
+    if (period <= 0) return;
+    frames = 1;
+    micros = static_cast<uint64_t>(period);
     started = false;
 }
 

@@ -44,18 +44,27 @@ class FrameSchedule {
     // fps must be positive (others are ignored); a new schedule begins with
     // the next frame.
     void setFps(int32_t fps);
+    // A rate that is no whole number of frames a second (a game slowed or
+    // sped up): one frame every micros, which must be positive.
+    void setPeriod(int32_t micros);
     // The next frame is due at once and begins a new schedule.
     void restart() { started = false; }
     // When the next frame is due, for a clock reading of now; at or before
     // now means at once. Each call is one frame.
     uint64_t next(uint64_t now);
 
-    int32_t getFps() const { return static_cast<int32_t>(fps); }
+    // The rate, to the nearest whole frame a second.
+    int32_t getFps() const {
+        return static_cast<int32_t>((frames * 1000000u + micros / 2) / micros);
+    }
 
   private:
-    uint64_t deadline(uint64_t frame) const { return start + frame * 1000000u / fps; }
+    // Frame n is due n * micros / frames after the start: frames frames
+    // every micros microseconds.
+    uint64_t deadline(uint64_t frame) const { return start + frame * micros / frames; }
 
-    uint64_t fps = 60;
+    uint64_t frames = 60;
+    uint64_t micros = 1000000;
     bool started = false;
     uint64_t start = 0; // the clock when the schedule's frame 0 began
     uint64_t frame = 0; // the frames of this schedule so far
@@ -94,6 +103,7 @@ class TrueRatePacer {
     explicit TrueRatePacer(PreciseClock& clock, int32_t fps = 60) : clock(&clock), schedule(fps) {}
 
     void setFps(int32_t fps) { schedule.setFps(fps); }
+    void setPeriod(int32_t micros) { schedule.setPeriod(micros); }
     void restart() { schedule.restart(); }
     // Returns when the next frame is due.
     void wait() { waiter.until(*clock, schedule.next(clock->now())); }

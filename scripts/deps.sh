@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libminizip-dev libsdl2-dev libpng-dev nlohmann-json3-dev libtomlplusplus-dev
+  zlib1g-dev libminizip-dev libsdl2-dev libpng-dev liblz4-dev nlohmann-json3-dev libtomlplusplus-dev
   libasound2-dev
   pasmo python3
   libz80ex-dev

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, once, the target libraries the Windows programs link that Debian
 # has no mingw build of: GoogleTest and gmock from the sources the googletest
-# package installs, minizip and libpng from Debian's source packages. zlib is
+# package installs, minizip, libpng and LZ4 from Debian's source packages. zlib is
 # the toolchain's own (libz-mingw-w64-dev). Everything is static. The
 # header-only nlohmann-json and toml++ are copied in from Debian's packages
 # as they stand.
@@ -13,9 +13,10 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 SYSROOT" >&2; exit 2; }
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/sysroot_pc.sh"
 mkdir -p "$1"
 sysroot=$(cd "$1" && pwd)
-recipe="googletest minizip/bookworm libpng1.6/bookworm nlohmann-json tomlplusplus static posix 4"
+recipe="googletest minizip/bookworm libpng1.6/bookworm lz4/bookworm nlohmann-json tomlplusplus static posix 4"
 stamp="$sysroot/.kuv-sysroot"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then exit 0; fi
 
@@ -38,10 +39,11 @@ cmake --build "$work/googletest" -j"$jobs" >>"$work/googletest.log"
 cmake --install "$work/googletest" >>"$work/googletest.log"
 
 mapfile -t sources < <("$top/scripts/debian_source.sh" "$work/src" minizip/bookworm \
-  libpng1.6/bookworm 2>"$work/sources.log")
-[ ${#sources[@]} -eq 2 ] || { cat "$work/sources.log" >&2; echo "sysroot: no Debian sources" >&2; exit 1; }
+  libpng1.6/bookworm lz4/bookworm 2>"$work/sources.log")
+[ ${#sources[@]} -eq 3 ] || { cat "$work/sources.log" >&2; echo "sysroot: no Debian sources" >&2; exit 1; }
 minizip_src=${sources[0]}
 png_src=${sources[1]}
+lz4_src=${sources[2]}
 
 # minizip: the reader and writer over the standard-file io layer, plus the
 # Win32 io layer the package builds on Windows. Code includes both <unzip.h>
@@ -60,23 +62,24 @@ rm -f "$sysroot/lib/libminizip.a"
 cp "$minizip_src"/{ioapi,unzip,zip,mztools,iowin32,crypt}.h "$sysroot/include/minizip/"
 version=$(sed -n 's/^Version: *//p' "$minizip_src/debian/changelog" 2>/dev/null | head -1)
 version=${version:-$(basename "$minizip_src" | sed 's/^minizip-//')}
-cat >"$sysroot/lib/pkgconfig/minizip.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: minizip
-Description: zip archive reader and writer over zlib
-Version: $version
-Libs: -L\${libdir} -lminizip
-Cflags: -I\${includedir}/minizip -I\${includedir}
-PC
+write_pc "$sysroot" minizip "zip archive reader and writer over zlib" "$version" '-L${libdir} -lminizip' '-I${includedir}/minizip -I${includedir}'
 
 echo "sysroot: libpng"
 cmake -S "$png_src" -B "$work/libpng" "${cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
   -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON >"$work/libpng.log"
 cmake --build "$work/libpng" -j"$jobs" >>"$work/libpng.log"
 cmake --install "$work/libpng" >>"$work/libpng.log"
+
+# LZ4: the block compressor alone (lz4.c), which is all the rewind history
+# uses; the frame format and the high-compression variant stay out.
+echo "sysroot: lz4"
+mkdir -p "$work/lz4"
+"$cc" -O2 -c "$lz4_src/lib/lz4.c" -o "$work/lz4/lz4.o"
+rm -f "$sysroot/lib/liblz4.a"
+"$ar" rcs "$sysroot/lib/liblz4.a" "$work/lz4/lz4.o"
+cp "$lz4_src/lib/lz4.h" "$sysroot/include/"
+lz4_version=$(basename "$lz4_src" | sed 's/^lz4-//')
+write_pc "$sysroot" liblz4 "fast lossless compression, the block format" "$lz4_version" '-L${libdir} -llz4' '-I${includedir}'
 
 # nlohmann-json: headers only, the same for every target. The cross build
 # looks for headers and CMake packages in the sysroot alone (the build

@@ -23,16 +23,21 @@ struct KeyName {
     Key key;
     const char* name;
 };
-// The six keys the board reads, then the player's pause, save and load.
-constexpr std::array<KeyName, 9> kKeys{{{Key::Left, "left"},
-                                        {Key::Right, "right"},
-                                        {Key::Up, "up"},
-                                        {Key::Down, "down"},
-                                        {Key::Space, "space"},
-                                        {Key::Escape, "escape"},
-                                        {Key::P, "p"},
-                                        {Key::F5, "f5"},
-                                        {Key::F9, "f9"}}};
+// The six keys the board reads, then the player's pause, save and load,
+// rewind, fast-forward, frame advance and screenshot.
+constexpr std::array<KeyName, 13> kKeys{{{Key::Left, "left"},
+                                         {Key::Right, "right"},
+                                         {Key::Up, "up"},
+                                         {Key::Down, "down"},
+                                         {Key::Space, "space"},
+                                         {Key::Escape, "escape"},
+                                         {Key::P, "p"},
+                                         {Key::F5, "f5"},
+                                         {Key::F9, "f9"},
+                                         {Key::Backspace, "backspace"},
+                                         {Key::Tab, "tab"},
+                                         {Key::F6, "f6"},
+                                         {Key::F12, "f12"}}};
 
 const char* optionName(Key key) {
     for (const KeyName& entry : kKeys)
@@ -76,6 +81,8 @@ std::vector<std::string> commandLine(const HeadlessOptions& options) {
     if (!options.saveStatePath.empty())
         args.insert(args.end(), {"--save-state", options.saveStatePath});
     if (!options.wavPath.empty()) args.insert(args.end(), {"--wav", options.wavPath});
+    if (!options.recordPath.empty()) args.insert(args.end(), {"--record", options.recordPath});
+    if (!options.playPath.empty()) args.insert(args.end(), {"--play", options.playPath});
     if (options.bench) args.push_back("--bench");
     if (options.timing.lowLatency) args.push_back("--low-latency");
     if (options.timing.runAhead != 0)
@@ -110,6 +117,8 @@ std::string headlessOptions(const uint8_t* data, size_t size) {
         return {};
     }
     if (std::string fault = checkRanges(options); !fault.empty()) return fault;
+    if (!options.playPath.empty() && !options.loadStatePath.empty())
+        return "a movie accepted beside a state to start from";
 
     HeadlessOptions again;
     if (!parse(commandLine(options), again, error))
@@ -118,6 +127,7 @@ std::string headlessOptions(const uint8_t* data, size_t size) {
         again.rawPath != options.rawPath || again.pngPath != options.pngPath ||
         again.loadStatePath != options.loadStatePath ||
         again.saveStatePath != options.saveStatePath || again.wavPath != options.wavPath ||
+        again.recordPath != options.recordPath || again.playPath != options.playPath ||
         again.bench != options.bench || again.timing != options.timing)
         return "the canonical form of accepted options parses to other options";
     return {};

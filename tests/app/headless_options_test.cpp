@@ -67,14 +67,36 @@ TEST(HeadlessOptions, OneOutputMayBeStandardOutput) {
 TEST(HeadlessOptions, MapsEveryKeyNameToItsKey) {
     using platform::Key;
     const std::vector<std::pair<const char*, Key>> keys = {
-        {"1:left:1", Key::Left}, {"1:up:1", Key::Up},       {"1:right:1", Key::Right},
-        {"1:down:1", Key::Down}, {"1:space:1", Key::Space}, {"1:escape:1", Key::Escape},
-        {"1:p:1", Key::P},       {"1:f5:1", Key::F5},       {"1:f9:1", Key::F9}};
+        {"1:left:1", Key::Left},   {"1:up:1", Key::Up},
+        {"1:right:1", Key::Right}, {"1:down:1", Key::Down},
+        {"1:space:1", Key::Space}, {"1:escape:1", Key::Escape},
+        {"1:p:1", Key::P},         {"1:f5:1", Key::F5},
+        {"1:f9:1", Key::F9},       {"1:backspace:1", Key::Backspace},
+        {"1:tab:1", Key::Tab},     {"1:f6:1", Key::F6},
+        {"1:f12:1", Key::F12}};
     for (const auto& [press, code] : keys) {
         HeadlessOptions o;
         std::string error;
         ASSERT_TRUE(parse({"--frames", "1", "--press", press}, o, error)) << press;
         EXPECT_EQ(o.presses.at(0).key, code) << press;
+    }
+}
+
+TEST(HeadlessOptions, TakesTheMoviesButAPlaybackWithoutAStateToStartFrom) {
+    HeadlessOptions o;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--frames", "9", "--record", "out.kuvmovie", "--play", "in.kuvmovie"}, o, error))
+        << error;
+    EXPECT_EQ(o.recordPath, "out.kuvmovie");
+    EXPECT_EQ(o.playPath, "in.kuvmovie");
+    for (const std::vector<const char*>& bad :
+         {std::vector<const char*>{"--frames", "9", "--play", "a", "--load-state", "b"},
+          {"--frames", "9", "--record", ""},
+          {"--frames", "9", "--play"},
+          {"--frames", "9", "--record", "a", "--record", "a"}}) {
+        EXPECT_FALSE(parse(bad, o, error));
+        EXPECT_FALSE(error.empty());
     }
 }
 

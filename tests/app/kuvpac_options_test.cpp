@@ -169,6 +169,42 @@ TEST(KuvpacOptions, ReadsEachFormIntoItsField) {
     }
 }
 
+// The options of time: the game's speed, Tab's multiple, the movies.
+TEST(KuvpacOptions, ReadsTheSpeedTheFastForwardAndTheMovies) {
+    struct Case {
+        std::vector<const char*> args;
+        int32_t speed;
+        int32_t fastForward;
+        std::string record;
+        std::string play;
+    };
+    const std::vector<Case> cases = {
+        {{}, 100, 8, "", ""},
+        {{"--speed", "25"}, 25, 8, "", ""},
+        {{"--speed", "400"}, 400, 8, "", ""},
+        {{"--speed", "033"}, 33, 8, "", ""},
+        {{"--fast-forward", "2"}, 100, 2, "", ""},
+        {{"--fast-forward", "16"}, 100, 16, "", ""},
+        {{"--record", "run.kuvmovie"}, 100, 8, "run.kuvmovie", ""},
+        {{"--play", "a.kuvmovie", "--record", "b.kuvmovie", "--speed", "50"},
+         50,
+         8,
+         "b.kuvmovie",
+         "a.kuvmovie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        KuvpacOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.game.speedPercent, c.speed);
+        EXPECT_EQ(o.game.fastForward, c.fastForward);
+        EXPECT_EQ(o.game.recordPath, c.record);
+        EXPECT_EQ(o.game.playPath, c.play);
+        EXPECT_EQ(o.game.rewindMemory, size_t{64} << 20) << "the window always keeps a history";
+    }
+}
+
 // --crop: the board's 224 x 288 picture alone, as the window's picture,
 // with any scale and full screen.
 TEST(KuvpacOptions, CropShowsTheBoardsPictureAlone) {
@@ -221,6 +257,19 @@ TEST(KuvpacOptions, RefusesEveryMalformedFormWithItsReason) {
         {{"--volume", "101"}, "--volume takes one value from 0 to 100"},
         {{"--volume=-1"}, "--volume takes one value from 0 to 100"},
         {{"--volume"}, "--volume needs a value"},
+        {{"--speed"}, "--speed needs a value"},
+        {{"--speed", "24"}, "--speed takes one percent from 25 to 400"},
+        {{"--speed", "401"}, "--speed takes one percent from 25 to 400"},
+        {{"--speed", "100%"}, "--speed takes one percent from 25 to 400"},
+        {{"--speed", "50", "--speed=50"}, "--speed given twice"},
+        {{"--fast-forward", "1"}, "--fast-forward takes one multiple from 2 to 16"},
+        {{"--fast-forward=17"}, "--fast-forward takes one multiple from 2 to 16"},
+        {{"--fast-forward", "8", "--fast-forward", "8"}, "--fast-forward given twice"},
+        {{"--record"}, "--record needs a value"},
+        {{"--record", ""}, "--record takes one file name"},
+        {{"--record", "a", "--record", "b"}, "--record given twice"},
+        {{"--play="}, "--play takes one file name"},
+        {{"--play", "a", "--play", "a"}, "--play given twice"},
         {{"--fullscreen", "--fullscreen"}, "--fullscreen given twice"},
         {{"--fullscreen", "--fullscreen=false"}, "--fullscreen given twice"},
         {{"--sound", "--sound"}, "--sound given twice"},

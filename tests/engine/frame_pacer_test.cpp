@@ -149,6 +149,27 @@ TEST(FrameSchedule, AnotherRateOrARestartBeginsAfresh) {
     EXPECT_EQ(schedule.next(70000), 90000u);
 }
 
+// A game slowed to a third or sped up runs at a period, not a whole rate:
+// the deadlines are whole periods from the start, and a whole rate after it
+// is exact again.
+TEST(FrameSchedule, APeriodKeepsItsDeadlinesAndAWholeRateComesBack) {
+    FrameSchedule schedule(60);
+    schedule.setPeriod(50000);
+    EXPECT_EQ(schedule.getFps(), 20);
+    EXPECT_EQ(schedule.next(1000), 1000u);
+    EXPECT_EQ(schedule.next(1000), 51000u);
+    EXPECT_EQ(schedule.next(51000), 101000u);
+    schedule.setPeriod(0);
+    EXPECT_EQ(schedule.getFps(), 20) << "a period of 0 is ignored";
+    schedule.setPeriod(33333);
+    EXPECT_EQ(schedule.getFps(), 30);
+    schedule.setFps(60);
+    EXPECT_EQ(schedule.next(0), 0u);
+    for (int32_t frame = 1; frame < 60; ++frame)
+        schedule.next(0);
+    EXPECT_EQ(schedule.next(0), 1000000u) << "frame 60 of a whole rate is a second on, exactly";
+}
+
 TEST(PreciseWait, SleepsToJustShortOfTheDeadlineAndYieldsTheRest) {
     // Each sleep wakes `late` after its time. The margin settles within a
     // step of that (a step down under it, a step up over it), so a wait ends
