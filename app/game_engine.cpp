@@ -43,6 +43,11 @@ int32_t GameEngine::GameEngineInit() {
     setFps(60);
     framebuffer = draw2d->getPixels();
     draw2d->clear(0, 0, 0);
+    // From here on the application says when the picture changed and
+    // fills the window's picture itself; the presenter converts the
+    // framebuffer (black now) once more, at the first present.
+    display->trackChanges();
+    picture = display->getPicturePixels();
     // The board draws 224 x 288 bytes into the start of a buffer sized like
     // the framebuffer, two bytes per pixel.
     indexBuffer = std::make_unique<uint8_t[]>(kFrameWidth * kFrameHeight * 2);

@@ -9,6 +9,7 @@
 #include "app/game_options.h"
 #include "app/key_bindings.h"
 #include "app/movie_session.h"
+#include "app/picture.h"
 #include "app/rewind_history.h"
 #include "app/rom_set.h"
 #include "app/run_ahead.h"
@@ -78,8 +79,12 @@ class GameEngine : public Engine {
     void setActive(bool active);
     bool UnzipFile(const char* member, uint8_t* buffer, int32_t size);
 
+    // Into the framebuffer, and the same pixel into the window's picture.
     void setPixel(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) {
-        framebuffer[x + y * kFrameWidth] = Color(red, green, blue);
+        const Color color(red, green, blue);
+        framebuffer[x + y * kFrameWidth] = color;
+        picture[x + y * kFrameWidth] = toBlitWord(color);
+        display->pictureChanged();
     }
     void mapInput();
 
@@ -160,7 +165,8 @@ class GameEngine : public Engine {
     // a few frames on, drawn when the timing says, and always for a frame
     // advanced by hand.
     void showBoard(bool advanced);
-    // Renders the board's screen and converts it into the framebuffer.
+    // Renders the board's screen and converts it into the framebuffer and
+    // the window's picture.
     void drawPicture();
     // The controls the keys hold now.
     uint8_t controlsOfKeys() const;
@@ -191,6 +197,11 @@ class GameEngine : public Engine {
     const GameOptions options;
     const char* archivePath; // options.archivePath, as the log lines name it
     Color* framebuffer = nullptr;
+    // The 32-bit picture the window is handed, which the application fills
+    // beside the framebuffer: each drawn picture is converted once, into
+    // both, and the presenter converts nothing.
+    uint32_t* picture = nullptr;
+    PictureConverter pictureConverter;
     std::unique_ptr<PacmanMachine> currentMachine;
     int32_t gameType = 0;
     uint8_t initDone = 0;

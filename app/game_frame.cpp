@@ -81,7 +81,8 @@ void GameEngine::showBoard(bool advanced) {
 
 void GameEngine::drawPicture() {
     currentMachine->renderScreen(indexBuffer.get());
-    convertPicture(indexBuffer.get(), currentMachine->getPalette(), framebuffer);
+    pictureConverter.convert(indexBuffer.get(), currentMachine->getPalette(), framebuffer, picture);
+    display->pictureChanged();
 }
 
 uint8_t GameEngine::controlsOfKeys() const {

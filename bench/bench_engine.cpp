@@ -22,7 +22,8 @@
 
 // The engine's frame costs: present (76800 RGB565 pixels to 32-bit words
 // handed to the scripted back end, which keeps a copy, 1:1 and scaled: the
-// scaling itself is the window system's) and the pacing of a real-clock run.
+// scaling itself is the window system's; and present of an unchanged
+// picture) and the pacing of a real-clock run.
 
 namespace {
 
@@ -87,6 +88,25 @@ void BM_PresentScaled4(benchmark::State& state) {
     state.counters["pixels_per_frame"] = 960 * 1280;
 }
 BENCHMARK(BM_PresentScaled4)->Unit(benchmark::kMicrosecond);
+
+// present of a presenter told what changes, when nothing did: no conversion,
+// and the scripted back end keeps its copy (the frames between two drawn
+// pictures of the emulator).
+void BM_PresentUnchanged(benchmark::State& state) {
+    HeadlessMainWindow w;
+    Display display(w.window, 240, 320);
+    fillPattern(display.getDisplayPixels());
+    display.beginDisplay();
+    display.trackChanges();
+    display.present();
+    const uint64_t before = allocations.load();
+    for (auto _ : state) {
+        display.present();
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state, before);
+}
+BENCHMARK(BM_PresentUnchanged);
 
 // present 1:1 with a message over the picture: BM_Present plus the box
 // and its text (goal: under 50 us more than BM_Present).

@@ -1,6 +1,7 @@
 // One frame of the whole board as the application drives it: the CPU's
 // 51200 T-states through the memory map, the picture with all eight sprites,
-// and the palette conversion into the 240 x 320 RGB565 framebuffer.
+// and the palette conversion into the 240 x 320 RGB565 framebuffer and the
+// 32-bit picture the window is handed.
 
 #include <benchmark/benchmark.h>
 
@@ -120,12 +121,20 @@ struct Frame {
     std::vector<uint8_t> index =
         std::vector<uint8_t>(PacmanMachine::kScreenWidth * PacmanMachine::kScreenHeight);
     std::vector<Color> frame = std::vector<Color>(kFrameWidth * kFrameHeight);
+    std::vector<uint32_t> picture = std::vector<uint32_t>(kFrameWidth * kFrameHeight);
+    PictureConverter converter;
 
+    explicit Frame(PictureConverter::Path path = PictureConverter::fastest()) : converter(path) {}
+
+    void convert() {
+        converter.convert(index.data(), board->getPalette(), frame.data(), picture.data());
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::DoNotOptimize(picture.data());
+        benchmark::ClobberMemory();
+    }
     void draw() {
         board->renderScreen(index.data());
-        convertPicture(index.data(), board->getPalette(), frame.data());
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
+        convert();
     }
 };
 
@@ -188,16 +197,16 @@ void BM_RenderScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMicrosecond);
 
+// The conversion by each path this processor has (0 portable, 1 SSSE3).
 void BM_Convert(benchmark::State& state) {
-    Frame f;
+    const auto path = static_cast<PictureConverter::Path>(state.range(0));
+    if (!PictureConverter::available(path)) return state.SkipWithError("not on this processor");
+    Frame f(path);
     f.board->renderScreen(f.index.data());
-    for (auto _ : state) {
-        convertPicture(f.index.data(), f.board->getPalette(), f.frame.data());
-        benchmark::DoNotOptimize(f.frame.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        f.convert();
 }
-BENCHMARK(BM_Convert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert)->ArgName("path")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A snapshot of the whole board, as run-ahead and rewind take one every frame.
 void BM_SaveState(benchmark::State& state) {

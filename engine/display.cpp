@@ -1,5 +1,7 @@
 #include "engine/display.h"
 
+#include <algorithm>
+
 Display::Display(platform::Window window, int32_t width, int32_t height)
     : window(window), width(width),
       height(height), visible{width, height}, viewport{1, 0, 0, width, height} {
@@ -22,17 +24,32 @@ void Display::beginDisplay() {
 
 void Display::present() {
     if (ready == 0) return;
-    // Locals, so the compiler knows the stores cannot change the geometry.
-    const size_t count = static_cast<size_t>(width) * height;
-    const Color* frame = pixels.get();
-    uint32_t* to = image.get();
-    for (size_t i = 0; i < count; ++i)
-        to[i] = toBlitWord(frame[i]);
-    // Over the converted picture, which is made afresh every frame: no
-    // message stays behind when it is gone.
-    if (!messages.empty()) messages.draw(to, visible.width, visible.height, width);
+    if (!tracking) {
+        convertRows(0, height);
+        fresh = true;
+    } else {
+        // The rows of the last message box hold the message, which is in
+        // the 32-bit picture only: they come from the FrameBuffer again.
+        framebufferChanged(messageTop, messageBottom);
+        if (staleFirst < staleEnd) {
+            convertRows(staleFirst, staleEnd);
+            fresh = true;
+        }
+    }
+    staleFirst = staleEnd = 0;
+    messageTop = messageBottom = 0;
+    // Over the converted picture, and its rows converted again at the next
+    // present: no message stays behind when it is gone.
+    if (!messages.empty()) {
+        const platform::Rect box = messages.box(visible.width, visible.height);
+        messages.draw(image.get(), visible.width, visible.height, width);
+        messageTop = box.top;
+        messageBottom = box.bottom;
+        fresh = true;
+    }
     ready = 0;
-    const platform::Image picture{image.get(), visible.width, visible.height, width};
+    const platform::Image picture{image.get(), visible.width, visible.height, width, !fresh};
+    fresh = false;
     if (isScaled()) {
         fitViewport();
         const Viewport& v = viewport;
@@ -43,6 +60,34 @@ void Display::present() {
     }
     messages.advance();
     ready = 1;
+}
+
+void Display::convertRows(int32_t first, int32_t end) {
+    // Locals, so the compiler knows the stores cannot change the geometry.
+    const size_t begin = static_cast<size_t>(first) * width;
+    const size_t count = static_cast<size_t>(end - first) * width;
+    const Color* frame = pixels.get() + begin;
+    uint32_t* to = image.get() + begin;
+    for (size_t i = 0; i < count; ++i)
+        to[i] = toBlitWord(frame[i]);
+}
+
+void Display::trackChanges() {
+    tracking = true;
+    framebufferChanged(0, height);
+}
+
+void Display::framebufferChanged(int32_t firstRow, int32_t endRow) {
+    firstRow = std::max(firstRow, 0);
+    endRow = std::min(endRow, height);
+    if (firstRow >= endRow) return;
+    if (staleFirst >= staleEnd) {
+        staleFirst = firstRow;
+        staleEnd = endRow;
+    } else {
+        staleFirst = std::min(staleFirst, firstRow);
+        staleEnd = std::max(staleEnd, endRow);
+    }
 }
 
 // The client area is read every frame (a cheap query) rather than followed

@@ -16,10 +16,21 @@
 // scale that fits, centred on black, every pixel an N x N block. A program
 // asks for that with setScaled; a full screen window is always shown so.
 //
+// The 32-bit picture follows the FrameBuffer in one of two ways. By default
+// present converts the whole FrameBuffer every frame, so whatever wrote it,
+// through Draw2D or the bare pixels, is shown. A program that says what it
+// changes asks for trackChanges: present then converts only the rows it was
+// told changed, and hands the window the same picture again, marked so,
+// when nothing did. Such a program may also fill the picture itself, each
+// pixel it writes stored in both (its Color in the FrameBuffer, toBlitWord
+// of it in the picture), and so convert once what it would otherwise write
+// and have converted again.
+//
 // The picture is the whole FrameBuffer, or the part of it from its top-left
 // corner that setVisible names (a board whose picture is smaller than the
 // FrameBuffer, shown alone). Messages are drawn over it on the way to the
-// window, into the 32-bit picture only.
+// window, into the 32-bit picture only (a tracking presenter converts
+// their rows again at the next present).
 class Display {
   public:
     Display(platform::Window window, int32_t width, int32_t height);
@@ -32,6 +43,20 @@ class Display {
     void endDisplay() {}
     Color* getDisplayPixels() const { return pixels.get(); }
     void present();
+
+    // From now on present converts only what framebufferChanged names, and
+    // everything once, at the next present.
+    void trackChanges();
+    bool isTrackingChanges() const { return tracking; }
+    // Rows firstRow to endRow - 1 of the FrameBuffer changed: the next
+    // present converts them. Rows outside the FrameBuffer are ignored.
+    void framebufferChanged(int32_t firstRow, int32_t endRow);
+    // The program wrote the picture itself, beside the FrameBuffer: nothing
+    // to convert, but the next present carries a new picture.
+    void pictureChanged() { fresh = true; }
+    // The picture for a program that fills it itself: width words a row,
+    // top row first, the same words getPresentedPixels shows.
+    uint32_t* getPicturePixels() const { return image.get(); }
 
     // Scaled presentation for the whole run (a window made N times the
     // designed size, or one started full screen).
@@ -64,6 +89,8 @@ class Display {
 
   private:
     void fitViewport();
+    // Rows [first, end) of the picture from the FrameBuffer.
+    void convertRows(int32_t first, int32_t end);
 
     platform::Window window;
     std::unique_ptr<Color[]> pixels; // the FrameBuffer, top row first
@@ -75,6 +102,14 @@ class Display {
     bool scaled = false;
     bool fullscreen = false;
     Viewport viewport;
+    bool tracking = false;
+    // The FrameBuffer rows the picture does not hold yet (tracking only).
+    int32_t staleFirst = 0;
+    int32_t staleEnd = 0;
+    // The rows of the message box drawn at the last present.
+    int32_t messageTop = 0;
+    int32_t messageBottom = 0;
+    bool fresh = true; // the next present carries a new picture
     Messages messages;
 };
 

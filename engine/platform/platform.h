@@ -331,6 +331,11 @@ struct Image {
     int32_t width = 0;
     int32_t height = 0;
     int32_t pitch = 0; // in pixels, at least width
+    // The same pixels as the last picture presented to this window. A back
+    // end that kept what it made of that one (a copy, a texture) may show
+    // it again instead of reading these; without it kept, or at another
+    // size, it reads them as it would a new one.
+    bool unchanged = false;
 };
 
 // Shows the picture in the client area, stretched over destination: every

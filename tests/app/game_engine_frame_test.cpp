@@ -136,6 +136,66 @@ TEST_F(GameEngineFrame, InactiveLogsOneLinePerFrameAndChangesNothing) {
     EXPECT_EQ(testrom::differences(framebuffer(), before), 0u);
 }
 
+// The application fills the window's picture itself, beside the framebuffer,
+// and the presenter converts nothing: after every frame the window must still
+// show exactly the framebuffer, as a new picture on the drawn frames and as
+// the same one on the others. A palette changed in place, a loaded state and
+// setPixel show too. Only a message's box (the pause, a loaded slot) is the
+// message's.
+TEST_F(GameEngineFrame, TheWindowShowsTheFramebufferAfterEveryFrame) {
+    namespace headless = platform::headless;
+    const auto shownWrongly = [&] {
+        const headless::PresentedImage shown = headless::lastPresented();
+        if (shown.pixels == nullptr) return -1;
+        const std::vector<uint16_t> fb = framebuffer();
+        const platform::Rect box = engine.getDisplay().getMessages().box(shown.width, shown.height);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < shown.height; ++y)
+            for (int32_t x = 0; x < shown.width; ++x) {
+                const bool inBox = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                const uint32_t word = shown.pixels[static_cast<size_t>(y) * shown.width + x];
+                const Color color(fb[static_cast<size_t>(y) * GameEngine::kFrameWidth + x]);
+                wrong += !inBox && word != toBlitWord(color);
+            }
+        return wrong;
+    };
+    engine.start();
+    for (int32_t frame = 1; frame <= 8; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 3) engine.keys().keyDown(KEY_LEFT); // the picture shows the ports
+        if (frame == 6) engine.keys().keyUp(KEY_LEFT);
+        harness.tick();
+        EXPECT_EQ(shownWrongly(), 0);
+        EXPECT_EQ(headless::lastPresented().unchanged, frame % 2 == 0);
+    }
+    const uint16_t red = framebuffer()[219 + 272 * 240];
+
+    PacmanMachine& board = *engine.machine();
+    for (uint32_t& entry : board.palette)
+        entry ^= 0x808080;
+    harness.tick();
+    harness.tick();
+    EXPECT_NE(framebuffer()[219 + 272 * 240], red) << "the new palette is drawn";
+    EXPECT_EQ(shownWrongly(), 0);
+
+    ASSERT_EQ(engine.saveStateFile("picture.state"), savestate::Problem::None);
+    harness.tick();
+    engine.setPixel(230, 300, 255, 0, 0);
+    harness.tick();
+    EXPECT_EQ(framebuffer()[230 + 300 * 240], 0xF800);
+    EXPECT_EQ(shownWrongly(), 0);
+    EXPECT_FALSE(headless::lastPresented().unchanged);
+
+    engine.setPaused(true);
+    engine.keys().keyDown(KEY_UP);
+    for (int32_t i = 0; i < 2; ++i)
+        harness.tick();
+    ASSERT_EQ(engine.loadStateFile("picture.state"), savestate::Problem::None);
+    harness.tick();
+    EXPECT_FALSE(headless::lastPresented().unchanged) << "a loaded state is drawn at once";
+    EXPECT_EQ(shownWrongly(), 0);
+}
+
 TEST(GameEngineFrameWithoutSet, ActiveWithoutABoardDoesNothing) {
     ScopedWorkDir dir;
     EngineHarness harness;

@@ -253,7 +253,9 @@ TEST(TimeInTheEngine, FrameAdvanceRunsOneFrameAndShowsIt) {
         std::vector<uint8_t> indices(PacmanMachine::kScreenWidth * PacmanMachine::kScreenHeight);
         engine.machine()->renderScreen(indices.data());
         std::vector<Color> frame(GameEngine::kFrameWidth * GameEngine::kFrameHeight);
-        convertPicture(indices.data(), engine.machine()->getPalette(), frame.data());
+        std::vector<uint32_t> words(frame.size());
+        PictureConverter(PictureConverter::Path::Portable)
+            .convert(indices.data(), engine.machine()->getPalette(), frame.data(), words.data());
         const std::vector<uint16_t> shown = engine.picture();
         for (int32_t y = 0; y < PacmanMachine::kScreenHeight; ++y)
             for (int32_t x = 0; x < PacmanMachine::kScreenWidth; ++x)

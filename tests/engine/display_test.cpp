@@ -137,6 +137,131 @@ TEST_F(Present, KeepsWorkingAfterEndDisplayAndAllocatesNothingPerFrame) {
     EXPECT_EQ(headless::lastPresented().pixels[0], 0x000000F8u);
 }
 
+// A presenter told what changes converts nothing else, and says when it
+// hands the window the same picture again.
+class TrackedPresent : public Present {
+  protected:
+    void SetUp() override {
+        fillPattern(frame);
+        display.beginDisplay();
+        display.trackChanges();
+    }
+    // Rows 0-319 of the picture that are not the FrameBuffer's.
+    std::vector<int32_t> staleRows() const {
+        std::vector<int32_t> rows;
+        const uint32_t* shown = headless::lastPresented().pixels;
+        for (int32_t y = 0; y < 320; ++y)
+            for (int32_t x = 0; x < 240; ++x)
+                if (shown[x + y * 240] != toBlitWord(frame[x + y * 240])) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    }
+};
+
+TEST_F(TrackedPresent, ConvertsEverythingOnceThenOnlyTheRowsItIsTold) {
+    display.present();
+    EXPECT_TRUE(display.isTrackingChanges());
+    EXPECT_EQ(pictureMismatches(frame), 0) << "the first present converts it all";
+    EXPECT_FALSE(headless::lastPresented().unchanged);
+
+    // Rows 5, 6 and 200 change; only 5 and 6 are named.
+    for (const int32_t y : {5, 6, 200})
+        std::fill_n(frame + y * 240, 240, Color(0xFFFF));
+    display.framebufferChanged(5, 7);
+    display.present();
+    EXPECT_FALSE(headless::lastPresented().unchanged);
+    EXPECT_EQ(staleRows(), std::vector<int32_t>{200});
+
+    // Nothing named: the same picture, and the scripted window keeps its copy.
+    const uint32_t copies = headless::presentCopies();
+    display.present();
+    EXPECT_TRUE(headless::lastPresented().unchanged);
+    EXPECT_EQ(headless::presentCopies(), copies);
+    EXPECT_EQ(staleRows(), std::vector<int32_t>{200});
+
+    // Names beyond the FrameBuffer are cut to it; an empty range is nothing.
+    display.framebufferChanged(320, 400);
+    display.framebufferChanged(-20, 0);
+    display.present();
+    EXPECT_TRUE(headless::lastPresented().unchanged);
+    display.framebufferChanged(150, 9999);
+    display.present();
+    EXPECT_EQ(pictureMismatches(frame), 0);
+}
+
+// A message over a tracked picture: each frame it is drawn is a new
+// picture, and when it is gone its rows come from the FrameBuffer again,
+// though the program named none of them.
+TEST_F(TrackedPresent, RestoresTheRowsOfAMessageOnceItIsGone) {
+    display.present();
+    display.getMessages().show("Saved to slot 1", 2);
+    const platform::Rect box = display.getMessages().box(240, 320);
+    ASSERT_GT(box.bottom, box.top);
+    for (int32_t present = 1; present <= 2; ++present) {
+        display.present();
+        EXPECT_FALSE(headless::lastPresented().unchanged);
+        EXPECT_GT(pictureMismatches(frame), 0) << "the message is shown";
+    }
+    display.present();
+    EXPECT_FALSE(headless::lastPresented().unchanged) << "the message is gone";
+    EXPECT_EQ(pictureMismatches(frame), 0);
+    display.present();
+    EXPECT_TRUE(headless::lastPresented().unchanged);
+    EXPECT_EQ(pictureMismatches(frame), 0);
+}
+
+TEST_F(TrackedPresent, ShowsWhatTheProgramWroteIntoThePictureItself) {
+    display.present();
+    // A program that keeps both: the FrameBuffer and the 32-bit word beside it.
+    const Color blue(0, 0, 255);
+    frame[1000] = blue;
+    display.getPicturePixels()[1000] = toBlitWord(blue);
+    display.pictureChanged();
+    display.present();
+    const headless::PresentedImage shown = headless::lastPresented();
+    EXPECT_FALSE(shown.unchanged);
+    EXPECT_EQ(shown.pixels[1000], 0x000000F8u);
+    EXPECT_EQ(pictureMismatches(frame), 0);
+    EXPECT_EQ(display.getPicturePixels(), display.getPresentedPixels());
+}
+
+TEST_F(Present, WithoutTrackingConvertsEveryFrameAndNeverSaysUnchanged) {
+    display.beginDisplay();
+    for (int32_t i = 0; i < 3; ++i) {
+        frame[i] = Color(255, 255, 255);
+        display.present();
+        EXPECT_FALSE(headless::lastPresented().unchanged);
+        EXPECT_EQ(pictureMismatches(frame), 0);
+    }
+    EXPECT_FALSE(display.isTrackingChanges());
+    EXPECT_EQ(headless::presentCopies(), 3u);
+}
+
+// The scripted window keeps its copy for the same picture only when that
+// copy is this window's and of this size.
+TEST(HeadlessPresent, KeepsItsCopyOnlyForTheSamePictureOfTheSameWindow) {
+    HeadlessWindow w;
+    std::vector<uint32_t> words(4 * 3, 0x00ABCDEFu);
+    const platform::Rect where{0, 0, 4, 3};
+    platform::present(w.window, {words.data(), 4, 3, 4, false}, where, false);
+    words[0] = 1;
+    platform::present(w.window, {words.data(), 4, 3, 4, true}, where, false);
+    EXPECT_EQ(headless::lastPresented().pixels[0], 0x00ABCDEFu) << "kept";
+    EXPECT_EQ(headless::presentCopies(), 1u);
+    platform::present(w.window, {words.data(), 2, 3, 4, true}, where, false);
+    EXPECT_EQ(headless::lastPresented().pixels[0], 1u) << "another size is read";
+    EXPECT_EQ(headless::lastPresented().width, 2);
+    EXPECT_EQ(headless::presentCopies(), 2u);
+
+    const platform::UniqueWindow other(platform::openWindow({"other", 0, 0, 4, 3}));
+    words[0] = 2;
+    platform::present(other.get(), {words.data(), 2, 3, 4, true}, where, false);
+    EXPECT_EQ(headless::lastPresented().pixels[0], 2u) << "another window's is read";
+    EXPECT_EQ(headless::presentCopies(), 3u);
+}
+
 // The scaled presenter in a window made for it: the picture goes to the
 // largest whole scale that fits, centred, with a black letterbox around it.
 TEST(ScaledPresent, FitsEveryClientAreaAtTheLargestWholeScaleCentredOnBlack) {

@@ -150,7 +150,7 @@ void runCurrentTestOnVirtualServer(const std::string& environment, Size screen) 
     const std::string command =
         std::string(kChildVariable) +
         "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS " SDL_AUDIODRIVER=dummy " +
-        environment + " xvfb-run -a -s '-screen 0 " + std::to_string(screen.width) + "x" +
+        environment + " xvfb-run -a -s '-noreset -screen 0 " + std::to_string(screen.width) + "x" +
         std::to_string(screen.height) + "x24' " + self.substr(0, self.find('\n')) +
         " --gtest_filter=" + name + " 2>&1";
     const std::string output = capture(command + "; echo \"exit=$?\"");

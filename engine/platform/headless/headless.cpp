@@ -71,6 +71,8 @@ struct State {
     std::vector<uint32_t> presented;
     headless::PresentedImage presentedImage{};
     uint32_t presents = 0;
+    uint32_t copies = 0;                     // presents that copied their picture
+    const WindowObject* copiedFor = nullptr; // the window the copy came to
     bool audioAvailable = true;
     bool audioRefuses = false;
     int32_t openStreams = 0;
@@ -279,6 +281,7 @@ void closeWindow(Window window) {
         s.mainWindow = nullptr;
         queue().clear(); // nothing waiting can reach a later window
     }
+    if (s.copiedFor == window) s.copiedFor = nullptr; // a later window is another
     delete window;
 }
 
@@ -287,13 +290,22 @@ void present(Window window, const Image& image, const Rect& destination, bool le
     if (window == nullptr || image.pixels == nullptr || image.width <= 0 || image.height <= 0)
         return;
     State& s = state();
-    // Reuses its storage from the second frame on.
-    s.presented.resize(static_cast<size_t>(image.width) * image.height);
-    for (int32_t y = 0; y < image.height; ++y)
-        std::copy_n(image.pixels + static_cast<size_t>(y) * image.pitch, image.width,
-                    s.presented.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
-    s.presentedImage = {s.presented.data(), image.width, image.height,
-                        destination,        letterbox,   window->client};
+    // The same picture again keeps the copy of the last one, as a window
+    // keeps its texture; anything else is copied, into the same storage
+    // from the second frame on.
+    const bool kept = image.unchanged && s.copiedFor == window && s.presents > 0 &&
+                      s.presentedImage.width == image.width &&
+                      s.presentedImage.height == image.height;
+    if (!kept) {
+        s.presented.resize(static_cast<size_t>(image.width) * image.height);
+        for (int32_t y = 0; y < image.height; ++y)
+            std::copy_n(image.pixels + static_cast<size_t>(y) * image.pitch, image.width,
+                        s.presented.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+        s.copiedFor = window;
+        ++s.copies;
+    }
+    s.presentedImage = {s.presented.data(), image.width,    image.height,   destination,
+                        letterbox,          window->client, image.unchanged};
     ++s.presents;
 }
 
@@ -491,12 +503,16 @@ SleepStats sleepStats() {
 
 PresentedImage lastPresented() {
     const State& s = state();
-    if (s.presents == 0) return {nullptr, 0, 0, {}, false, {}};
+    if (s.presents == 0) return {nullptr, 0, 0, {}, false, {}, false};
     return s.presentedImage;
 }
 
 uint32_t presentCount() {
     return state().presents;
+}
+
+uint32_t presentCopies() {
+    return state().copies;
 }
 
 uint32_t passCount() {

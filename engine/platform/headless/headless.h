@@ -87,7 +87,9 @@ SleepStats sleepStats();
 
 // The last picture presented, copied (width x height words, top row first,
 // blue | green << 8 | red << 16), where it went and the client area it went
-// into. pixels is null before the first present.
+// into. pixels is null before the first present. A picture presented as
+// unchanged to the window the copy came from keeps the copy, as a real
+// window keeps its texture: what a truthful presenter shows either way.
 struct PresentedImage {
     const uint32_t* pixels;
     int32_t width;
@@ -95,9 +97,12 @@ struct PresentedImage {
     Rect destination;
     bool letterbox;
     Size client;
+    bool unchanged; // the present said so
 };
 PresentedImage lastPresented();
 uint32_t presentCount();
+// The presents that copied their picture (the others kept the last copy).
+uint32_t presentCopies();
 
 uint32_t passCount(); // how many passes of the main loop have looked for events
 void setAudioAvailable(bool available);

@@ -16,6 +16,7 @@ struct platform::WindowObject {
     SDL_Texture* texture = nullptr; // the size of the last picture presented
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
+    bool textureFilled = false; // it holds the last picture presented
     uint32_t id = 0;
     WindowSpec spec;
 };

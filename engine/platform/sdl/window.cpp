@@ -113,6 +113,7 @@ bool fitTexture(WindowObject* window, int32_t width, int32_t height) {
     SDL_SetTextureScaleMode(window->texture, SDL_ScaleModeNearest);
     window->textureWidth = width;
     window->textureHeight = height;
+    window->textureFilled = false;
     return true;
 }
 
@@ -231,8 +232,12 @@ void present(Window window, const Image& image, const Rect& destination, bool) {
     if (window == nullptr || image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
         !fitTexture(window, image.width, image.height))
         return;
-    SDL_UpdateTexture(window->texture, nullptr, image.pixels,
-                      image.pitch * static_cast<int>(sizeof(uint32_t)));
+    // The same picture again is in the texture already.
+    if (!image.unchanged || !window->textureFilled) {
+        SDL_UpdateTexture(window->texture, nullptr, image.pixels,
+                          image.pitch * static_cast<int>(sizeof(uint32_t)));
+        window->textureFilled = true;
+    }
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(window->renderer, &outputWidth, &outputHeight);

@@ -240,11 +240,14 @@ void closeWindow(Window window) {
 // animation frame (showPicture) or when a script asks for it: a script that
 // runs many frames at once converts only the last. The canvas has the
 // picture's own size and the page scales it; a picture of another size
-// than the window's is not the engine's way and is left out.
+// than the window's is not the engine's way and is left out. The same
+// picture again changes nothing: the canvas, or the next animation frame,
+// already has it.
 void present(Window window, const Image& image, const Rect&, bool) {
     if (window == nullptr || image.pixels == nullptr || image.width != window->client.width ||
         image.height != window->client.height)
         return;
+    if (image.unchanged && window->presented) return;
     const auto width = static_cast<size_t>(image.width);
     uint32_t* to = window->picture.get();
     if (image.pitch == image.width) {
