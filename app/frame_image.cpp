@@ -4,23 +4,13 @@
 
 #include "engine/color.h"
 
-FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t height) {
+FrameImage imageOfFrameBuffer(const Color* pixels, int32_t width, int32_t height) {
     FrameImage image;
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* row = words + static_cast<size_t>(y) * width;
-        for (int32_t x = 0; x < width; ++x) {
-            // The window takes blue | green << 8 | red << 16, components read
-            // back from RGB565, so packing them again is exact.
-            const uint32_t word = row[x];
-            image.pixels[static_cast<size_t>(y) * width + x] =
-                Color(static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
-                      static_cast<uint8_t>(word))
-                    .value;
-        }
-    }
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = pixels[i].value;
     return image;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/color.h"
+
 // A picture of the framebuffer: RGB565 pixels, row-major, top row first.
 struct FrameImage {
     int32_t width = 0;
@@ -11,10 +13,8 @@ struct FrameImage {
     std::vector<uint16_t> pixels;
 };
 
-// Rebuilds the RGB565 picture from the 32-bit words the window was handed
-// (blue | green << 8 | red << 16, top row first). They hold the 565
-// components shifted up with their low bits clear, so nothing is lost.
-FrameImage imageFromPresented(const uint32_t* words, int32_t width, int32_t height);
+// A copy of the framebuffer's width x height pixels.
+FrameImage imageOfFrameBuffer(const Color* pixels, int32_t width, int32_t height);
 
 // width x height x 2 bytes, each pixel little-endian, written front to back
 // to an open stream (a file, a pipe or standard output).

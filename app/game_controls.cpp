@@ -40,33 +40,67 @@ void GameEngine::applyBindings() {
 
 void GameEngine::chooseSlot(int32_t slot) {
     slots.choose(slot);
+    char text[16];
+    std::snprintf(text, sizeof text, "Slot %d", static_cast<int>(slots.current()));
+    showMessage(text);
 }
 
 void GameEngine::saveToSlot() {
-    saveStateFile(slots.currentFile());
+    tellSaved(saveStateFile(slots.currentFile()));
 }
 
 void GameEngine::loadFromSlot() {
-    loadStateFile(slots.currentFile());
+    tellLoaded(loadStateFile(slots.currentFile()));
+}
+
+// What F5 and F9 did, over the picture: a save into a folder that cannot
+// be written, or a slot with nothing in it, is otherwise seen nowhere.
+void GameEngine::tellSaved(savestate::Problem problem) {
+    char text[64];
+    if (problem == savestate::Problem::None) {
+        std::snprintf(text, sizeof text, "Saved to slot %d", static_cast<int>(slots.current()));
+    } else {
+        std::snprintf(text, sizeof text, "Slot %d not saved: %s", static_cast<int>(slots.current()),
+                      savestate::describe(problem));
+    }
+    showMessage(text);
+}
+
+void GameEngine::tellLoaded(savestate::Problem problem) {
+    char text[64];
+    if (problem == savestate::Problem::None) {
+        std::snprintf(text, sizeof text, "Loaded slot %d", static_cast<int>(slots.current()));
+    } else {
+        std::snprintf(text, sizeof text, "Slot %d not loaded: %s",
+                      static_cast<int>(slots.current()), savestate::describe(problem));
+    }
+    showMessage(text);
 }
 
 void GameEngine::changeVolume(int32_t delta) {
     const int32_t changed = std::clamp(volume + delta, 0, GameOptions::kMaxVolume);
-    if (changed == volume) return;
-    volume = changed;
-    sound.setVolume(volume);
-    writeLog("Volume %d\n", volume);
+    if (changed != volume) {
+        volume = changed;
+        sound.setVolume(volume);
+        writeLog("Volume %d\n", volume);
+    }
+    // At either end the key changes nothing, but the player still sees where
+    // the volume stands.
     char text[16];
     std::snprintf(text, sizeof text, "VOLUME %d", static_cast<int>(volume));
     announce(text);
 }
 
-void GameEngine::announce(std::string_view /*text*/) {}
+void GameEngine::announce(std::string_view text) {
+    showMessage(text);
+}
 
 void GameEngine::setPaused(bool pause) {
     if (pause == paused) return;
     paused = pause;
     writeLog(paused ? "Paused\n" : "Resumed\n");
+    // Without a board there is nothing to pause, and why stays shown.
+    holdMessage(paused && failedSetText.empty() ? "PAUSED" : failedSetText);
 }
 
 savestate::Problem GameEngine::saveStateFile(const std::string& path) {

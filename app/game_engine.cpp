@@ -50,10 +50,32 @@ void GameEngine::loadGame(int32_t type) {
         setActive(true);
     } else {
         writeLog("Game ROMs not found!\n");
-        // The log is off unless its file exists, and the window only stays
-        // black: this line is the one place a user learns why.
-        std::fprintf(stderr, "%s: %s\n", programName(), describeRomFault().c_str());
+        // The log is off unless its file exists, and a program started from
+        // a desktop has no terminal for its stderr: the window, black without
+        // a board, says it too, for as long as there is none. A board that
+        // goes on running after a failed reload has it over it for a while.
+        const std::string reason = describeRomFault();
+        std::fprintf(stderr, "%s: %s\n", programName(), reason.c_str());
+        if (currentMachine) {
+            showMessage(reason, kWarningSeconds);
+        } else {
+            failedSetText = reason;
+            holdMessage(failedSetText);
+        }
     }
+}
+
+void GameEngine::warnOfShortMembers(const std::vector<romset::ShortMember>& members) {
+    std::string shown;
+    for (const romset::ShortMember& m : members) {
+        std::fprintf(stderr, "%s: the ROM member '%s' has %d bytes, not %d: the rest is blank\n",
+                     programName(), m.member, static_cast<int>(m.length),
+                     static_cast<int>(m.slotSize));
+        if (!shown.empty()) shown += '\n';
+        shown += std::string(m.member) + " has " + std::to_string(m.length) + " bytes, not " +
+                 std::to_string(m.slotSize);
+    }
+    if (!shown.empty()) showMessage(shown, kWarningSeconds);
 }
 
 bool GameEngine::loadGameROM(int32_t type) {
@@ -77,7 +99,9 @@ bool GameEngine::loadGameROM(int32_t type) {
         currentMachine->setDipSwitches(options.dipSwitches);
         romSetChecksum = savestate::romSetChecksum(images.bytes.data(), images.bytes.size());
         gameType = type;
+        failedSetText.clear();
         writeLog("romsLoaded\n");
+        warnOfShortMembers(read.shortMembers);
     } else {
         writeLog("rom not Loaded\n");
     }

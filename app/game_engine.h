@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/game_options.h"
 #include "app/key_bindings.h"
@@ -43,7 +44,8 @@ class GameEngine : public Engine {
     void postUpdate() override {}
     // The player's own keys, as the bindings have them (app/actions.cpp: P
     // pauses and resumes, 1-9 pick the save-state slot, F5 saves it and F9
-    // loads it, F11 and Alt+Enter switch full screen, Ctrl+Q quits).
+    // loads it, F11 and Alt+Enter switch full screen, Ctrl+Q quits), each
+    // saying over the picture what it did.
     // Auto-repeats of a held key do nothing, so holding P does not flicker
     // between the two.
     void keyEvent(platform::Key key, uint8_t modifiers, bool down) override;
@@ -54,13 +56,13 @@ class GameEngine : public Engine {
     void loadFromSlot();
     int32_t getSaveSlot() const { return slots.current(); }
     static constexpr int32_t kVolumeStep = 10;
-    // Moves the volume by delta, within 0 to 100, with a log line and the
-    // message the player sees.
+    // Moves the volume by delta, within 0 to 100, with a log line when it
+    // changes and, always, the message the player sees.
     void changeVolume(int32_t delta);
     int32_t getVolume() const { return volume; }
     // What the player is told of an action of theirs (the volume, a sound
-    // device that fails): the one place that puts it over the picture once
-    // the engine draws messages. The log and stderr have it already.
+    // device that fails), over the picture for a while. The log and stderr
+    // have it already.
     void announce(std::string_view text);
 
     int32_t GameEngineInit();
@@ -75,8 +77,8 @@ class GameEngine : public Engine {
     void mapInput();
 
     // While paused no board frame runs and nothing is drawn or mapped: the
-    // window keeps its picture, and resuming goes on from the very frame
-    // where the pause began.
+    // window keeps its picture, with "PAUSED" over it, and resuming goes on
+    // from the very frame where the pause began.
     void setPaused(bool pause);
     bool isPaused() const { return paused; }
 
@@ -112,6 +114,13 @@ class GameEngine : public Engine {
   private:
     // Renders the board's screen and converts it into the framebuffer.
     void drawPicture();
+    // What a save or load of the player's slot came to, on the screen.
+    void tellSaved(savestate::Problem problem);
+    void tellLoaded(savestate::Problem problem);
+    // A line on stderr for each member shorter than its slot, and all of
+    // them over the picture for a while.
+    static constexpr int32_t kWarningSeconds = 6;
+    void warnOfShortMembers(const std::vector<romset::ShortMember>& members);
     // Moves the cabinet's controls and the controller's buttons where the
     // bindings put them, and takes the full-screen keys from the engine.
     void applyBindings();
@@ -130,6 +139,8 @@ class GameEngine : public Engine {
     std::unique_ptr<uint8_t[]> indexBuffer;
     uint32_t romSetChecksum = 0; // of the set in currentMachine
     romset::RomFaultReport romFault;
+    // Why there is no board, over the picture for as long as there is none.
+    std::string failedSetText;
     bool paused = false;
     KeyActions keyActions;
     int32_t volume;

@@ -24,12 +24,15 @@ constexpr int kOutputFailed = 1;
 
 // The emulator with the runner's save states: loaded once the ROM set is in
 // (before the first frame), saved when the loop has ended (after the last).
-// A state that cannot be loaded fails init, so no frame runs.
+// A state that cannot be loaded fails init, so no frame runs. The picture
+// the runner writes is the FrameBuffer after the last frame: the board's
+// own, without the messages the window would show over it.
 class ScriptedGameEngine : public GameEngine {
   public:
     struct StateOutcome {
         savestate::Problem loaded = savestate::Problem::None;
         savestate::Problem saved = savestate::Problem::None;
+        FrameImage picture; // empty when no frame ran
     };
 
     ScriptedGameEngine(const EngineParams& params, const GameOptions& game,
@@ -43,6 +46,9 @@ class ScriptedGameEngine : public GameEngine {
         return outcome.loaded == savestate::Problem::None ? 0 : kStateRefused;
     }
     void stop() override {
+        if (isRunning() && platform::headless::presentCount() > 0)
+            outcome.picture =
+                imageOfFrameBuffer(getDisplay().getDisplayPixels(), kFrameWidth, kFrameHeight);
         if (isRunning() && !script.saveStatePath.empty())
             outcome.saved = saveStateFile(script.saveStatePath);
         GameEngine::stop();
@@ -98,13 +104,11 @@ bool writePicture(const std::string& path, const FrameImage& image,
     return true;
 }
 
-bool writePictures(const HeadlessOptions& options) {
-    const platform::headless::PresentedImage shown = platform::headless::lastPresented();
-    if (shown.pixels == nullptr) {
+bool writePictures(const HeadlessOptions& options, const FrameImage& image) {
+    if (image.pixels.empty()) {
         std::fprintf(stderr, "kuvpac-headless: no frame was presented\n");
         return false;
     }
-    const FrameImage image = imageFromPresented(shown.pixels, shown.width, shown.height);
     return writePicture(options.rawPath, image, writeRawImage) &&
            writePicture(options.pngPath, image, writePngImage);
 }
@@ -172,5 +176,5 @@ int main(int argc, char** argv) {
         std::printf("frames %d fps %.1f seconds %.3f\n", options.frames,
                     seconds > 0 ? options.frames / seconds : 0.0, seconds);
     }
-    return writePictures(options) ? 0 : kOutputFailed;
+    return writePictures(options, states.picture) ? 0 : kOutputFailed;
 }

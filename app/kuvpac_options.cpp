@@ -6,10 +6,13 @@
 #include "app/actions.h"
 #include "app/key_bindings.h"
 #include "app/settings_file.h"
+#include "machine/pacman_machine.h"
 
 namespace {
 
 constexpr int64_t kMaxScale = DisplayOptions::kMaxScale;
+// The board draws its picture into the top-left of the 240 x 320 frame.
+constexpr platform::Size kBoardPicture{PacmanMachine::kScreenWidth, PacmanMachine::kScreenHeight};
 
 // kuvpac's options, in the order the usage and the settings file show them.
 constexpr OptionSpec kOptions[] = {
@@ -29,6 +32,11 @@ constexpr OptionSpec kOptions[] = {
     {"fullscreen", OptionType::Flag, "", 0, 0, "true or false",
      "fill the desktop at the largest whole scale that fits", "fullscreen = false",
      [](KuvpacOptions& o, const OptionValue& v) { o.display.fullscreen = v.flag; }},
+    {"crop", OptionType::Flag, "", 0, 0, "true or false",
+     "show the board's 224 x 288 picture alone, centred", "crop = false",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.display.visible = v.flag ? kBoardPicture : platform::Size{};
+     }},
     {"sound", OptionType::Flag, "", 0, 0, "true or false", "play the board's sound generator",
      "sound = false", [](KuvpacOptions& o, const OptionValue& v) { o.game.sound = v.flag; }},
     {"volume", OptionType::Number, "N", 0, GameOptions::kMaxVolume, "one value from 0 to 100",

@@ -123,7 +123,7 @@ std::string describe(const RomFaultReport& fault, const char* archivePath) {
 }
 
 bool unzipMember(const char* archivePath, const char* member, uint8_t* buffer, int32_t size,
-                 RomFaultReport& fault) {
+                 RomFaultReport& fault, int32_t* length) {
     writeLog("load file '%s' from zip!\n", member);
     unzFile archive = openArchiveFile(archivePath);
     if (archive == nullptr) {
@@ -174,6 +174,7 @@ bool unzipMember(const char* archivePath, const char* member, uint8_t* buffer, i
         return false;
     }
     writeLog("End_UnzipFile=true\n");
+    if (length != nullptr) *length = read;
     return true;
 }
 
@@ -182,9 +183,16 @@ RomSetRead readSet(const char* archivePath, int32_t type) {
     // Fresh, zeroed images for every load: a member shorter than its slot
     // leaves zeros behind it, never the previous set's bytes.
     auto images = std::make_unique<RomImages>();
-    for (const RomSlot& slot : kCommonSlots) {
+    const auto readSlot = [&](const RomSlot& slot) {
+        int32_t length = 0;
         if (!unzipMember(archivePath, slot.member, images->bytes.data() + slot.offset, slot.size,
-                         read.fault)) {
+                         read.fault, &length))
+            return false;
+        if (length < slot.size) read.shortMembers.push_back({slot.member, length, slot.size});
+        return true;
+    };
+    for (const RomSlot& slot : kCommonSlots) {
+        if (!readSlot(slot)) {
             writeLog("cannot load common Files\n");
             return read;
         }
@@ -196,11 +204,8 @@ RomSetRead readSet(const char* archivePath, int32_t type) {
         read.fault = {RomFault::UnknownType, nullptr, type};
         return read;
     }
-    for (const RomSlot& slot : kPacmanSlots) {
-        if (!unzipMember(archivePath, slot.member, images->bytes.data() + slot.offset, slot.size,
-                         read.fault))
-            return read;
-    }
+    for (const RomSlot& slot : kPacmanSlots)
+        if (!readSlot(slot)) return read;
     read.images = std::move(images);
     return read;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "machine/pacman_machine.h"
 
@@ -74,19 +75,32 @@ struct RomFaultReport {
 std::string describe(const RomFaultReport& fault, const char* archivePath);
 
 // Reads one member into buffer, at most `size` bytes of it (a shorter one
-// leaves the rest of the buffer as it was), with the log lines of each step.
+// leaves the rest of the buffer as it was, and its length goes to
+// `length` when one is given), with the log lines of each step.
 // The archive is opened anew for the member. The whole member is inflated,
 // so a member that fails its CRC, or whose data ends before the size its
 // entry declares, fails like any other read error.
 bool unzipMember(const char* archivePath, const char* member, uint8_t* buffer, int32_t size,
-                 RomFaultReport& fault);
+                 RomFaultReport& fault, int32_t* length = nullptr);
+
+// A member shorter than its slot. It loads, the rest of the slot zeros, as
+// a real board with a smaller chip would; but a tile ROM of 100 bytes makes
+// a game of blank tiles, so the player is told which and how short.
+struct ShortMember {
+    const char* member;
+    int32_t length;
+    int32_t slotSize;
+};
 
 // A set read from its archive: the images when every member was read, or
-// else the fault. commonFilesRead says whether the two PROMs were read.
+// else the fault. commonFilesRead says whether the two PROMs were read;
+// shortMembers lists the members read that were shorter than their slots,
+// in loading order.
 struct RomSetRead {
     std::unique_ptr<RomImages> images;
     RomFaultReport fault;
     bool commonFilesRead = false;
+    std::vector<ShortMember> shortMembers;
 };
 // Reads the common files, then (for the Pac-Man set) the board's six
 // members, stopping at the first that fails, with the log lines of each

@@ -16,6 +16,7 @@
 #include "engine/display.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/messages.h"
 #include "engine/platform/headless/headless.h"
 #include "engine/window.h"
 
@@ -86,6 +87,46 @@ void BM_PresentScaled4(benchmark::State& state) {
     state.counters["pixels_per_frame"] = 960 * 1280;
 }
 BENCHMARK(BM_PresentScaled4)->Unit(benchmark::kMicrosecond);
+
+// present 1:1 with a message over the picture: BM_Present plus the box
+// and its text (goal: under 50 us more than BM_Present).
+void BM_PresentWithMessage(benchmark::State& state) {
+    HeadlessMainWindow w;
+    Display display(w.window, 240, 320);
+    fillPattern(display.getDisplayPixels());
+    display.beginDisplay();
+    display.getMessages().hold("PAUSED");
+    display.present();
+    const uint64_t before = allocations.load();
+    for (auto _ : state) {
+        display.getMessages().show("Saved to slot 1", 120);
+        display.present();
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state, before);
+}
+BENCHMARK(BM_PresentWithMessage);
+
+// The messages alone, drawn over a 240 x 320 picture: none (what every
+// frame without a player key pays), two short lines, and the longest text
+// there is, which fills fourteen lines of the box.
+void BM_DrawMessages(benchmark::State& state) {
+    std::vector<uint32_t> picture(240 * 320);
+    Messages messages;
+    if (state.range(0) == 1) {
+        messages.hold("PAUSED");
+        messages.show("Saved to slot 1", 120);
+    } else if (state.range(0) == 2) {
+        messages.hold(std::string(Messages::kMaxText, 'W'));
+    }
+    const uint64_t before = allocations.load();
+    for (auto _ : state) {
+        messages.draw(picture.data(), 240, 320, 240);
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame(state, before);
+}
+BENCHMARK(BM_DrawMessages)->Arg(0)->Arg(1)->Arg(2);
 
 // present without a window to draw into: the conversion alone.
 void BM_PresentConversionOnly(benchmark::State& state) {

@@ -1,7 +1,8 @@
 #include "engine/display.h"
 
 Display::Display(platform::Window window, int32_t width, int32_t height)
-    : window(window), width(width), height(height), viewport{1, 0, 0, width, height} {
+    : window(window), width(width),
+      height(height), visible{width, height}, viewport{1, 0, 0, width, height} {
     ready = 0;
     const size_t count = static_cast<size_t>(width) * height;
     // Zeroed once, at start-up: the C++ library of the browser build has
@@ -27,16 +28,20 @@ void Display::present() {
     uint32_t* to = image.get();
     for (size_t i = 0; i < count; ++i)
         to[i] = toBlitWord(frame[i]);
+    // Over the converted picture, which is made afresh every frame: no
+    // message stays behind when it is gone.
+    if (!messages.empty()) messages.draw(to, visible.width, visible.height, width);
     ready = 0;
-    const platform::Image picture{image.get(), width, height, width};
+    const platform::Image picture{image.get(), visible.width, visible.height, width};
     if (isScaled()) {
         fitViewport();
         const Viewport& v = viewport;
         platform::present(window, picture, {v.left, v.top, v.left + v.width, v.top + v.height},
                           true);
     } else {
-        platform::present(window, picture, {0, 0, width, height}, false);
+        platform::present(window, picture, {0, 0, visible.width, visible.height}, false);
     }
+    messages.advance();
     ready = 1;
 }
 
@@ -45,7 +50,14 @@ void Display::present() {
 // effect at the next frame.
 void Display::fitViewport() {
     const platform::Size client = platform::clientSize(window);
-    viewport = ::fitViewport(client.width, client.height, width, height);
+    viewport = ::fitViewport(client.width, client.height, visible.width, visible.height);
+}
+
+void Display::setVisible(platform::Size part) {
+    const bool inside =
+        part.width > 0 && part.height > 0 && part.width <= width && part.height <= height;
+    visible = inside ? part : platform::Size{width, height};
+    if (!isScaled()) viewport = {1, 0, 0, visible.width, visible.height};
 }
 
 void Display::setScaled(bool on) {
@@ -56,7 +68,7 @@ bool Display::setFullscreen(bool on) {
     if (on == fullscreen) return true;
     if (!platform::setFullscreen(window, on)) return false;
     fullscreen = on;
-    if (!isScaled()) viewport = {1, 0, 0, width, height};
+    if (!isScaled()) viewport = {1, 0, 0, visible.width, visible.height};
     return true;
 }
 

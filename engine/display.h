@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/color.h"
+#include "engine/messages.h"
 #include "engine/platform/platform.h"
 #include "engine/viewport.h"
 
@@ -14,6 +15,11 @@
 // Scaled, the picture instead fills the client area at the largest whole
 // scale that fits, centred on black, every pixel an N x N block. A program
 // asks for that with setScaled; a full screen window is always shown so.
+//
+// The picture is the whole FrameBuffer, or the part of it from its top-left
+// corner that setVisible names (a board whose picture is smaller than the
+// FrameBuffer, shown alone). Messages are drawn over it on the way to the
+// window, into the 32-bit picture only.
 class Display {
   public:
     Display(platform::Window window, int32_t width, int32_t height);
@@ -36,11 +42,20 @@ class Display {
     bool setFullscreen(bool on);
     bool isFullscreen() const { return fullscreen; }
     bool isScaled() const { return scaled || fullscreen; }
+    // Shows only the top-left width x height of the FrameBuffer, from the
+    // next frame on; 0 x 0, or a size beyond the FrameBuffer, shows all of it.
+    void setVisible(platform::Size visible);
+    // The part of the FrameBuffer that is the picture.
+    platform::Size getVisible() const { return visible; }
+    // The texts over the picture.
+    Messages& getMessages() { return messages; }
+    const Messages& getMessages() const { return messages; }
     // Where the last frame was drawn; scale 1 at (0, 0) unscaled.
     const Viewport& getViewport() const { return viewport; }
     // The FrameBuffer pixel under a client point of the window.
     FramePoint toFramePoint(int32_t clientX, int32_t clientY) const;
-    // The 32-bit picture of the last present, top row first.
+    // The 32-bit picture of the last present, top row first, the
+    // FrameBuffer's width to a row, with the messages drawn over it.
     const uint32_t* getPresentedPixels() const { return image.get(); }
 
     bool isReady() const { return ready != 0; }
@@ -56,9 +71,11 @@ class Display {
     std::unique_ptr<uint32_t[]> image; // what the window is handed, top row first
     int32_t width;
     int32_t height;
+    platform::Size visible;
     bool scaled = false;
     bool fullscreen = false;
     Viewport viewport;
+    Messages messages;
 };
 
 std::unique_ptr<Display> createDisplay(platform::Window window, int32_t width, int32_t height);

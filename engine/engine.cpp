@@ -79,7 +79,8 @@ void Engine::setPadKeys(const platform::PadKeys& keys) {
 }
 
 void Engine::toggleFullscreen() {
-    display->setFullscreen(!display->isFullscreen());
+    const bool on = !display->isFullscreen();
+    if (setFullscreen(on)) showMessage(on ? "Full screen" : "Window");
 }
 
 void Engine::quit(int32_t code) {
@@ -96,4 +97,18 @@ void Engine::tick() {
     display->present();
     endFrame();
     input->endInputFrame();
+}
+
+void Engine::showMessage(std::string_view text, int32_t seconds) {
+    display->getMessages().show(text, seconds * fps);
+}
+
+void Engine::holdMessage(std::string_view text) {
+    display->getMessages().hold(text);
+}
+
+bool Engine::setFullscreen(bool on) {
+    if (display->setFullscreen(on)) return true;
+    showMessage(on ? "Full screen is not available here" : "Cannot leave full screen");
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "engine/audio_player.h"
 #include "engine/display.h"
@@ -58,6 +59,18 @@ class Engine {
     bool quitRequested() const { return quitAsked; }
     int32_t getExitCode() const { return exitCode; }
 
+    // A short message over the picture for about `seconds` (a new one
+    // replaces it): what a key did, that a file was saved or refused. It is
+    // drawn into the picture on its way to the window only, never into the
+    // FrameBuffer.
+    static constexpr int32_t kMessageSeconds = 2;
+    void showMessage(std::string_view text, int32_t seconds = kMessageSeconds);
+    // A text that stays over the picture until the next call; "" takes it
+    // back ("PAUSED" while paused).
+    void holdMessage(std::string_view text);
+    // Full screen and back. Where the system cannot give it, the window
+    // stays as it is and a message says so; false then.
+    bool setFullscreen(bool on);
     // The logical index of Input a key drives: mapKey's table unless the
     // application binds a key elsewhere (settings that move the cabinet's
     // inputs to other keys). An index outside Input's changes nothing.
@@ -68,6 +81,8 @@ class Engine {
     void useFullscreenKeys(bool engineKeys) { engineFullscreenKeys = engineKeys; }
     // What a game controller's controls stand for (platform::setPadKeys).
     void setPadKeys(const platform::PadKeys& keys);
+    // Full screen if not, else back; over the picture a message says which,
+    // or that the system cannot give it.
     void toggleFullscreen();
 
     int32_t getFps() const { return fps; }

@@ -17,9 +17,16 @@ const char* programName() {
 }
 
 bool MainLoop::begin(const EngineFactory& create, const DisplayOptions& display) {
-    const int32_t scale = std::clamp(display.scale, 0, DisplayOptions::kMaxScale);
-    const int32_t windowScale = std::max(scale, 1);
-    window.reset(createMainWindow(kWindowWidth * windowScale, kWindowHeight * windowScale));
+    int32_t scale = std::clamp(display.scale, 0, DisplayOptions::kMaxScale);
+    const platform::Size& part = display.visible;
+    const bool partial = part.width > 0 && part.height > 0 && part.width <= kWindowWidth &&
+                         part.height <= kWindowHeight;
+    const platform::Size picture = partial ? part : platform::Size{kWindowWidth, kWindowHeight};
+    if (scale > 0) {
+        window.reset(createScaledWindow(picture, scale));
+    } else {
+        window.reset(createMainWindow(picture.width, picture.height));
+    }
     if (window == nullptr) {
         // Without a window the program has nothing to show and no way to be
         // closed: say so and end, rather than run on unseen.
@@ -39,8 +46,9 @@ bool MainLoop::begin(const EngineFactory& create, const DisplayOptions& display)
     if (application == nullptr) return false;
     // A window that cannot go full screen stays the scaled window it is.
     Display& presenter = application->getDisplay();
+    presenter.setVisible(picture);
     presenter.setScaled(scale > 0 || display.fullscreen);
-    if (display.fullscreen) presenter.setFullscreen(true);
+    if (display.fullscreen) application->setFullscreen(true);
     if (application->init() != 0) {
         application.reset();
         gApplication = nullptr;

@@ -14,13 +14,18 @@ using EngineFactory = std::function<Engine*(const EngineParams& params)>;
 // How the main window shows the FrameBuffer. The default is the designed
 // window: a 240 x 320 client area with the picture 1:1 at its top-left.
 // A scale of 1 to 8 makes the client area 240N x 320N with every pixel an
-// N x N block; full screen fills the desktop at the largest whole scale that
-// fits. With either, a resized window is redrawn at the largest whole scale
-// that fits, centred on black.
+// N x N block, on the screen as a whole (a window too large for it gets the
+// largest scale that fits); full screen fills the desktop at the largest
+// whole scale that fits. With either, a resized window is redrawn at the
+// largest whole scale that fits, centred on black. A visible size shows
+// only that part of the FrameBuffer, from its top-left corner, as the
+// picture: the window is made its size (times the scale), and scaled it is
+// centred the same way.
 struct DisplayOptions {
     static constexpr int32_t kMaxScale = 8;
     int32_t scale = 0; // 0: the designed window, never scaled; kMaxScale at most, 0 below 0
     bool fullscreen = false;
+    platform::Size visible{}; // 0 x 0: the whole FrameBuffer
 };
 
 // The process entry, a pass at a time: a host that drives the passes

@@ -13,7 +13,7 @@ packages=(
   pasmo python3
   libz80ex-dev
   clang libclang-rt-14-dev
-  libx11-dev libgl1-mesa-dri
+  libx11-dev libxfixes-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick x11-utils evilwm
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )

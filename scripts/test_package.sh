@@ -161,7 +161,8 @@ if [ -z "$display" ]; then
   count "SKIP the packaged kuvpac in a window: the virtual X server (Xvfb) could not start here"
 else
   while read -r result; do count "$result"; done < <(
-    DISPLAY=:$display "$top/tests/packaging/desktop_session.sh" "$root" "$work/session")
+    DISPLAY=:$display "$top/tests/packaging/desktop_session.sh" "$root" "$work/session" \
+      "$build/bin/message_picture")
 fi
 
 awk -v a="$stage_started" -v b="$(date +%s.%N)" \

@@ -10,6 +10,10 @@
 #     through an ALSA device that writes a file (options_session.sh),
 #   - kuvpac.exe's settings file: written, read, its keys pressed
 #     (settings_session.sh),
+#   - kuvpac.exe without its ROM set: the reason in the window
+#     (failed_set_session.sh),
+#   - kuvpac.exe on screens of three sizes: where each scale's window goes,
+#     and the pointer over the full screen picture (screen_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
 # and measures the paced rate, CPU use, peak memory and the headless speed.
 #
@@ -170,6 +174,19 @@ started=$(date +%s.%N)
 take_results < <("$top/tests/windows/settings_session.sh" "$work/settings" "$win/bin/kuvpac.exe" \
   "$native/bin/kuvpac" "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the settings session: $(seconds_since "$started") s"
+
+echo "-- kuvpac.exe without PUCKMAN.PAC"
+take_results < <("$top/tests/windows/failed_set_session.sh" "$work/failed" "$win/bin/kuvpac.exe" \
+  "$native/bin/message_picture")
+
+echo "-- kuvpac.exe on screens of 1024 x 768, 1366 x 768 and 1920 x 1080"
+started=$(date +%s.%N)
+# The session ends the stage's wine server for servers of its own; the
+# stage's comes back for the measurements.
+take_results < <("$top/tests/windows/screen_session.sh" "$work/screens" "$win/bin/kuvpac.exe" \
+  "$win/demo" "$native/bin/x_pointer")
+wineserver -p 2>/dev/null
+echo "MEASURE the screens session: $(seconds_since "$started") s"
 
 echo "-- measurements"
 rate=$(wine "$win/bin/pace_probe.exe" 10 2>/dev/null | tr -d '\r')

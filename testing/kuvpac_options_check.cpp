@@ -66,7 +66,8 @@ bool same(const KuvpacOptions& a, const KuvpacOptions& b) {
     return a.game.archivePath == b.game.archivePath && a.game.dipSwitches == b.game.dipSwitches &&
            a.game.sound == b.game.sound && a.game.volume == b.game.volume &&
            a.game.requireRomSet == b.game.requireRomSet && a.game.bindings == b.game.bindings &&
-           a.display.scale == b.display.scale && a.display.fullscreen == b.display.fullscreen;
+           a.display.scale == b.display.scale && a.display.fullscreen == b.display.fullscreen &&
+           a.display.visible == b.display.visible;
 }
 
 } // namespace

@@ -280,19 +280,43 @@ struct WindowSpec {
     int32_t clientHeight = 0;
 };
 
+// The room a window has on the monitor it is on (a window not yet shown:
+// the monitor its place is on, or the nearest one): the monitor's usable
+// area in screen pixels, which is the whole monitor less the task bars,
+// docks and panels the system keeps there, and the frame the system puts
+// around the window's client area, as thick as it is at each side (0 where
+// the window has none, or none is known before the window is shown).
+struct Insets {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    constexpr bool operator==(const Insets&) const = default;
+};
+struct ScreenRoom {
+    Rect usable; // empty when the system cannot say
+    Insets frame;
+};
+
 // Makes the window, not yet shown; none when there is no display to put a
 // window on (a back end never pretends to have made one that nobody can
 // see), and windowError() then says why in the back end's words. The window
 // is resizable; closing it asks the program to end.
 Window openWindow(const WindowSpec& spec);
 const char* windowError();
+ScreenRoom screenRoom(Window window);
+// Moves a window that is not shown yet, as if it had been opened there:
+// its outer top-left corner to (x, y), its client area to client.
+void placeWindow(Window window, int32_t x, int32_t y, Size client);
 // Shows the window with its client area fitted to the size asked for and
 // the arrow pointer over it.
 void showWindow(Window window);
 // Full screen: the window covers the whole monitor it is on, frameless,
-// without a change of display mode; false gives it back its frame, place
-// and size. True when the window is now in the state asked for, false when
-// the system refused.
+// without a change of display mode, and the pointer is hidden over it;
+// false gives it back its frame, place and size, and the pointer. True
+// when the window is now in the state asked for; false when the system
+// refused or cannot give it (a desktop without a window manager that
+// makes windows full screen), and the window then stays as it was.
 bool setFullscreen(Window window, bool fullscreen);
 // The client area now; 0 x 0 when the window is gone.
 Size clientSize(Window window);

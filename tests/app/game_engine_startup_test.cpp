@@ -395,6 +395,9 @@ TEST(GameEngineStartup, AFailedSetSaysOnStderrWhatFailedAndWhere) {
         const std::string err = testing::internal::GetCapturedStderr();
         const std::string archive = (dir.path() / "PUCKMAN.PAC").string();
         EXPECT_EQ(err, std::string(programName()) + ": " + c.said + archive + c.after + "\n");
+        // The window says it too, for as long as there is no board.
+        EXPECT_EQ(harness.engine().getDisplay().getMessages().standingText(),
+                  c.said + archive + c.after);
     }
 
     // A whole set says nothing.
@@ -404,6 +407,51 @@ TEST(GameEngineStartup, AFailedSetSaysOnStderrWhatFailedAndWhere) {
     testing::internal::CaptureStderr();
     ASSERT_EQ(harness.engine().init(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A member shorter than its slot loads, the rest of its slot zeros, with a
+// line on stderr naming it and both sizes, and all of them over the picture
+// for a while; members as long as their slots or longer say nothing.
+TEST(GameEngineStartup, AShortMemberLoadsWithAWarningOnStderrAndOverThePicture) {
+    using Lines = std::vector<std::string>;
+    struct ShortCase {
+        const char* what;
+        std::vector<PacMember> members;
+        Lines said;        // after "<program>: "
+        std::string shown; // over the picture
+    };
+    std::vector<PacMember> twoShort = testrom::replaced("namcopac.6j", std::vector<uint8_t>(100));
+    for (PacMember& m : twoShort)
+        if (m.name == "82s123.7f") m.data.resize(16);
+    const std::vector<ShortCase> cases = {
+        {"a 100-byte pacman.5e",
+         testrom::replaced("pacman.5e", std::vector<uint8_t>(100, 0x11)),
+         {"the ROM member 'pacman.5e' has 100 bytes, not 4096: the rest is blank"},
+         "pacman.5e has 100 bytes, not 4096"},
+        {"a palette PROM of 16 bytes and a namcopac.6j of 100, in loading order",
+         twoShort,
+         {"the ROM member '82s123.7f' has 16 bytes, not 32: the rest is blank",
+          "the ROM member 'namcopac.6j' has 100 bytes, not 4096: the rest is blank"},
+         "82s123.7f has 16 bytes, not 32\nnamcopac.6j has 100 bytes, not 4096"},
+        {"an 8192-byte pacman.5e", withLongTiles(), {}, ""},
+    };
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", c.members));
+        EngineHarness harness;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(harness.engine().init(), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(harness.engine().machine(), nullptr) << "the set loads";
+        std::string expected;
+        for (const std::string& line : c.said)
+            expected += std::string(programName()) + ": " + line + "\n";
+        EXPECT_EQ(err, expected);
+        const Messages& messages = harness.engine().getDisplay().getMessages();
+        EXPECT_EQ(messages.passingText(), c.shown);
+        EXPECT_EQ(messages.standingText(), "");
+    }
 }
 
 TEST(GameEngineStartup, ARequiredSetThatFailsFailsStartUp) {

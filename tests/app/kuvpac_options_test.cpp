@@ -90,6 +90,28 @@ TEST(KuvpacOptions, ReadsEachFormIntoItsField) {
     }
 }
 
+// --crop: the board's 224 x 288 picture alone, as the window's picture,
+// with any scale and full screen.
+TEST(KuvpacOptions, CropShowsTheBoardsPictureAlone) {
+    for (const std::vector<const char*>& args : {std::vector<const char*>{"--crop"},
+                                                 {"--scale", "3", "--crop", "--fullscreen"},
+                                                 {"--crop=true"}}) {
+        SCOPED_TRACE(shown(args));
+        KuvpacOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.display.visible, (platform::Size{224, 288}));
+    }
+    KuvpacOptions o;
+    std::string error;
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{"--scale", "2"}, {"--crop=false"}}) {
+        SCOPED_TRACE(shown(args));
+        ASSERT_TRUE(parse(args, o, error));
+        EXPECT_EQ(o.display.visible, (platform::Size{})) << "the whole frame without it";
+    }
+}
+
 // Every form that is refused, and the reason: a repeated option is named
 // as repeated, whichever form each time.
 TEST(KuvpacOptions, RefusesEveryMalformedFormWithItsReason) {
@@ -123,6 +145,8 @@ TEST(KuvpacOptions, RefusesEveryMalformedFormWithItsReason) {
         {{"--fullscreen", "--fullscreen"}, "--fullscreen given twice"},
         {{"--fullscreen", "--fullscreen=false"}, "--fullscreen given twice"},
         {{"--sound", "--sound"}, "--sound given twice"},
+        {{"--crop", "--crop"}, "--crop given twice"},
+        {{"--crop=yes"}, "--crop takes true or false"},
         {{"--fullscreen=yes"}, "--fullscreen takes true or false"},
         {{"--sound="}, "--sound takes true or false"},
         {{"--sound=1"}, "--sound takes true or false"},

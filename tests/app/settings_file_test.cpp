@@ -58,13 +58,14 @@ TEST(SettingsFile, AGoodFileSetsWhatItSaysAndLeavesTheRest) {
         {"comments only", "# nothing here\n\n   # at all\n",
          [&](const KuvpacOptions& o) { EXPECT_EQ(o.game.bindings, defaults.game.bindings); }},
         {"every option",
-         "rom = \"sets/other.pac\"\ndip = 193\nscale = 3\nfullscreen = true\nsound = true\n"
-         "volume = 80\n",
+         "rom = \"sets/other.pac\"\ndip = 193\nscale = 3\nfullscreen = true\ncrop = true\n"
+         "sound = true\nvolume = 80\n",
          [](const KuvpacOptions& o) {
              EXPECT_EQ(o.game.archivePath, "sets/other.pac");
              EXPECT_EQ(o.game.dipSwitches, 193);
              EXPECT_EQ(o.display.scale, 3);
              EXPECT_TRUE(o.display.fullscreen);
+             EXPECT_EQ(o.display.visible, (platform::Size{224, 288}));
              EXPECT_TRUE(o.game.sound);
              EXPECT_EQ(o.game.volume, 80);
          }},
@@ -144,6 +145,7 @@ TEST(SettingsFile, TheWrittenDefaultsAreTheProgramWithoutAFile) {
     EXPECT_EQ(options.game.volume, defaults.game.volume);
     EXPECT_EQ(options.display.scale, defaults.display.scale);
     EXPECT_EQ(options.display.fullscreen, defaults.display.fullscreen);
+    EXPECT_EQ(options.display.visible, defaults.display.visible);
     // Every option is in it, ready to be taken out of its comment.
     const std::string text = defaultSettingsText();
     for (const OptionSpec& spec : kuvpacOptionSpecs()) {
@@ -180,6 +182,7 @@ TEST(SettingsFile, ABadFileIsRefusedWithTheFileTheLineAndTheKey) {
         {"volume = -1\n", 1, "volume: takes one value from 0 to 100"},
         {"sound = 1\n", 1, "sound: takes true or false"},
         {"fullscreen = \"yes\"\n", 1, "fullscreen: takes true or false"},
+        {"crop = 1\n", 1, "crop: takes true or false"},
         {"rom = \"\"\n", 1, "rom: takes one file name"},
         {"rom = [\"a.pac\"]\n", 1, "rom: takes one file name"},
         {"[sound]\n", 1, "sound: takes true or false"},
@@ -252,18 +255,21 @@ class SettingsStart : public ::testing::Test {
 };
 
 TEST_F(SettingsStart, TheFileSetsTheDefaultsAndTheCommandLineWins) {
-    writeFile(dir.settingsFile(),
-              "scale = 3\nsound = true\nvolume = 70\ndip = 193\n[keys]\ncoin = \"C\"\n");
+    writeFile(dir.settingsFile(), "scale = 3\nsound = true\nvolume = 70\ndip = 193\ncrop = true\n"
+                                  "[keys]\ncoin = \"C\"\n");
     const KuvpacStart alone = start({});
     ASSERT_TRUE(alone.run) << err;
     EXPECT_EQ(alone.options.display.scale, 3);
+    EXPECT_EQ(alone.options.display.visible, (platform::Size{224, 288}));
     EXPECT_TRUE(alone.options.game.sound);
     EXPECT_EQ(alone.options.game.volume, 70);
     EXPECT_EQ(keyNames(alone.options, "coin"), "C,pad a");
 
-    const KuvpacStart over = start({"--scale", "2", "--sound=false", "--volume=10"});
+    const KuvpacStart over =
+        start({"--scale", "2", "--sound=false", "--volume=10", "--crop=false"});
     ASSERT_TRUE(over.run) << err;
     EXPECT_EQ(over.options.display.scale, 2);
+    EXPECT_EQ(over.options.display.visible, (platform::Size{}));
     EXPECT_FALSE(over.options.game.sound);
     EXPECT_EQ(over.options.game.volume, 10);
     EXPECT_EQ(over.options.game.dipSwitches, 193) << "what the command line leaves, the file sets";

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <png.h>
+#include <string_view>
 
+#include "engine/display.h"
+#include "engine/messages.h"
 #include "testing/temp_dir.h"
 #include "tests/app/run_program.h"
 #include "tests/app/stalled_pipe.h"
@@ -119,6 +122,32 @@ TEST(RealWindow, ShowsTheHeadlessPictureAndReadsTheKeyboard) {
     EXPECT_EQ(testrom::differences(window, headless), 0u);
 }
 
+// The board's own picture, the top-left 224 x 288: what a screenshot shows
+// of the game whatever messages sit below it.
+std::vector<uint16_t> boardPart(const std::vector<uint16_t>& frame) {
+    std::vector<uint16_t> part;
+    for (int32_t y = 0; y < 288; ++y)
+        part.insert(part.end(), frame.begin() + y * 240, frame.begin() + y * 240 + 224);
+    return part;
+}
+
+// The designed frame as the window shows it with these messages over it.
+std::vector<uint16_t> withMessages(std::vector<uint16_t> frame, std::string_view standing,
+                                   std::string_view passing) {
+    std::vector<uint32_t> words(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i)
+        words[i] = toBlitWord(Color(frame[i]));
+    Messages messages;
+    messages.hold(standing);
+    messages.show(passing, 1);
+    messages.draw(words.data(), 240, 320, 240);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] =
+            testrom::rgb565(static_cast<uint8_t>(words[i] >> 16),
+                            static_cast<uint8_t>(words[i] >> 8), static_cast<uint8_t>(words[i]));
+    return frame;
+}
+
 TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
     ScopedWorkDir dir;
@@ -129,15 +158,24 @@ TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     // The saved screen (Left held) shows while paused after F9, then the
-    // resumed board reads the released joystick again.
+    // resumed board reads the released joystick again. The keys' messages
+    // sit in the band below the board's picture.
     const std::vector<std::pair<const char*, uint8_t>> shots = {
         {"rest.png", 0xFF}, {"loaded.png", 0xFD}, {"still.png", 0xFD}, {"resumed.png", 0xFF}};
     for (const auto& [file, port] : shots) {
         std::vector<uint16_t> shown;
         ASSERT_TRUE(readScreenshot(file, shown)) << file;
-        EXPECT_EQ(testrom::differences(shown, testrom::expectedFramebuffer(port, port)), 0u)
+        EXPECT_EQ(testrom::differences(boardPart(shown),
+                                       boardPart(testrom::expectedFramebuffer(port, port))),
+                  0u)
             << file;
     }
+    // Half a second after F9: paused, and loaded, over the very picture.
+    std::vector<uint16_t> afterLoad;
+    ASSERT_TRUE(readScreenshot("loaded.png", afterLoad));
+    EXPECT_EQ(testrom::differences(afterLoad, withMessages(testrom::expectedFramebuffer(0xFD, 0xFD),
+                                                           "PAUSED", "Loaded slot 1")),
+              0u);
 
     const std::vector<std::string> lines = dir.logLines();
     for (const std::string expected :
@@ -154,6 +192,47 @@ TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     const ProgramResult loaded =
         runProgram(kHeadless, {"--frames", "1", "--load-state", "kuvpac-1.state"});
     EXPECT_EQ(loaded.status, 0) << loaded.err;
+}
+
+// A set that cannot be played: the window shows what its line on stderr
+// says, the archive's full path and what failed, over black.
+const char* const kFailedSetSession = R"(
+set -u
+SDL_AUDIODRIVER=dummy "$0" 2>stderr.txt & pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^kuvwin$' | head -n 1)
+if [ -z "$wid" ]; then kill $pid; exit 3; fi
+sleep 1
+import -window "$wid" failed.png
+kill $pid
+wait $pid
+exit 0
+)";
+
+TEST(RealWindow, AFailedRomSetShowsItsReasonInTheWindow) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    for (const bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "no pacman.5f" : "no archive");
+        ScopedWorkDir dir;
+        if (archive) {
+            ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::without("pacman.5f")));
+        }
+        const ProgramResult r = runSessionOnVirtualScreen(kFailedSetSession, kProgram);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        // Its first line: a sanitizer build may add its report at exit.
+        const std::vector<uint8_t> err = readFileBytes("stderr.txt");
+        const std::string text(err.begin(), err.end());
+        const std::string lead = "kuvpac: ";
+        ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
+        ASSERT_NE(text.find('\n'), std::string::npos) << text;
+        const std::string reason = text.substr(lead.size(), text.find('\n') - lead.size());
+        EXPECT_NE(reason.find((dir.path() / "PUCKMAN.PAC").string()), std::string::npos) << reason;
+        std::vector<uint16_t> shown;
+        ASSERT_TRUE(readScreenshot("failed.png", shown));
+        EXPECT_EQ(testrom::differences(
+                      shown, withMessages(std::vector<uint16_t>(240 * 320, 0), reason, "")),
+                  0u)
+            << reason;
+    }
 }
 
 // The settings file moves the coin to C: real key events from the X server

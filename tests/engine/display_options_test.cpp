@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "engine/entry.h"
+#include "engine/messages.h"
 #include "engine/platform/headless/headless.h"
 
 // runEngine with display options on the scripted back end: the window it
@@ -181,6 +183,73 @@ TEST_F(DisplayOptionsRun, AltEnterTogglesFullScreenWithoutReachingInput) {
     EXPECT_EQ(frames[5].clientWidth, 480) << "the scaled window comes back";
     EXPECT_EQ(frames[5].clientHeight, 640);
     EXPECT_TRUE(frames[5].scaled);
+}
+
+// The last picture presented is the black FrameBuffer with exactly this
+// message over it.
+::testing::AssertionResult showsOnlyTheMessage(std::string_view text) {
+    const headless::PresentedImage shown = headless::lastPresented();
+    if (shown.pixels == nullptr) return ::testing::AssertionFailure() << "nothing presented";
+    std::vector<uint32_t> expected(static_cast<size_t>(shown.width) * shown.height, 0);
+    Messages messages;
+    messages.show(text, 1);
+    messages.draw(expected.data(), shown.width, shown.height, shown.width);
+    if (!std::equal(expected.begin(), expected.end(), shown.pixels))
+        return ::testing::AssertionFailure() << "the picture is not \"" << text << "\" on black";
+    return ::testing::AssertionSuccess();
+}
+
+// F11 says what it did over the picture; where the system cannot give full
+// screen the window stays as it is and says that instead, for a key as for
+// the option.
+TEST_F(DisplayOptionsRun, FullScreenSaysSoAndARefusalKeepsTheWindow) {
+    headless::postKeyDown(2, kF11);
+    headless::postKeyUp(3, kF11);
+    headless::closeWindowAfter(3);
+    runEngine(createProbe);
+    EXPECT_TRUE(frames.back().fullscreen);
+    EXPECT_TRUE(showsOnlyTheMessage("Full screen"));
+
+    struct Case {
+        const char* how;
+        DisplayOptions options;
+        bool key;
+    };
+    for (const Case& c : {Case{"F11", {}, true}, Case{"--fullscreen", {0, true}, false}}) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        headless::setFullscreenAvailable(false);
+        if (c.key) {
+            headless::postKeyDown(2, kF11);
+            headless::postKeyUp(3, kF11);
+        }
+        headless::closeWindowAfter(3);
+        runEngine(createProbe, c.options);
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_FALSE(frames.back().fullscreen);
+        EXPECT_EQ(frames.back().clientWidth, 240);
+        EXPECT_EQ(frames.back().clientHeight, 320);
+        EXPECT_EQ(frames.back().scale, 1);
+        EXPECT_TRUE(showsOnlyTheMessage("Full screen is not available here"));
+    }
+}
+
+// Full screen hides the pointer over the picture, and gives it back.
+TEST_F(DisplayOptionsRun, ThePointerIsHiddenOnlyWhileFullScreen) {
+    static std::vector<bool> hidden;
+    hidden.clear();
+    class Watcher : public ViewProbe {
+      public:
+        using ViewProbe::ViewProbe;
+        void endFrame() override { hidden.push_back(headless::mainWindow().pointerHidden); }
+    };
+    headless::postKeyDown(2, kF11);
+    headless::postKeyUp(3, kF11);
+    headless::postKeyDown(4, kF11);
+    headless::postKeyUp(5, kF11);
+    headless::closeWindowAfter(5);
+    runEngine([](const EngineParams& params) -> Engine* { return new Watcher(params); });
+    EXPECT_EQ(hidden, (std::vector<bool>{false, true, true, false, false}));
 }
 
 // A scale-2 window widened by the user after the first frame: from then

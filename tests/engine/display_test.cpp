@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/display.h"
 #include "headless_window.h"
@@ -208,6 +209,91 @@ TEST(UnscaledPresent, AFullScreenDesignedWindowIsScaledOnlyWhileFullScreen) {
     display.present();
     EXPECT_EQ(headless::lastPresented().destination, (platform::Rect{0, 0, 240, 320}));
     EXPECT_FALSE(headless::lastPresented().letterbox);
+}
+
+// A message is drawn into the picture the window is handed, and only
+// there: the FrameBuffer keeps the application's pixels, and once the
+// message has had its frames the window gets exactly those again.
+TEST_F(Present, AMessageShowsInThePresentedPictureAndNeverInTheFrameBuffer) {
+    fillPattern(frame);
+    const std::vector<Color> before(frame, frame + 76800);
+    display.beginDisplay();
+    Messages& messages = display.getMessages();
+    messages.show("Saved to slot 1", 2);
+    const platform::Rect box = messages.box(240, 320);
+    ASSERT_GT(box.right, box.left);
+    for (int32_t present = 1; present <= 3; ++present) {
+        SCOPED_TRACE(testing::Message() << "present " << present);
+        display.present();
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), frame)) << "the FrameBuffer";
+        const headless::PresentedImage shown = headless::lastPresented();
+        ASSERT_NE(shown.pixels, nullptr);
+        int32_t changedInBox = 0;
+        int32_t changedOutside = 0;
+        for (int32_t y = 0; y < 320; ++y)
+            for (int32_t x = 0; x < 240; ++x) {
+                const bool changed = shown.pixels[y * 240 + x] != toBlitWord(frame[y * 240 + x]);
+                const bool inBox = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                (inBox ? changedInBox : changedOutside) += changed;
+            }
+        EXPECT_EQ(changedOutside, 0);
+        if (present <= 2) {
+            EXPECT_GT(changedInBox, (box.right - box.left) * (box.bottom - box.top) / 2);
+        } else {
+            EXPECT_EQ(changedInBox, 0) << "gone after its two frames";
+        }
+    }
+}
+
+// A visible part of the FrameBuffer, from its top-left corner, is the
+// picture: the window gets only those pixels (the FrameBuffer's rows as
+// its pitch), 1:1 at its top-left, or scaled and centred in a larger
+// client area; messages go over that part.
+TEST(CroppedPresent, ShowsTheVisiblePartAloneAndCentresItWhenScaled) {
+    HeadlessWindow w;
+    Display display(w.window, 240, 320);
+    fillPattern(display.getDisplayPixels());
+    display.setVisible({224, 288});
+    EXPECT_EQ(display.getVisible(), (platform::Size{224, 288}));
+    display.beginDisplay();
+    struct Case {
+        bool scaled;
+        platform::Size client;
+        platform::Rect destination;
+    };
+    const Case cases[] = {
+        {false, {224, 288}, {0, 0, 224, 288}},
+        {true, {448, 576}, {0, 0, 448, 576}},
+        {true, {672, 900}, {0, 18, 672, 882}},
+        // A 1920 x 1080 desktop: scale 3, centred.
+        {true, {1920, 1080}, {624, 108, 1296, 972}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client.width << "x" << c.client.height);
+        display.setScaled(c.scaled);
+        headless::resizeWindow(c.client.width, c.client.height);
+        display.present();
+        const headless::PresentedImage shown = headless::lastPresented();
+        ASSERT_EQ(shown.width, 224);
+        ASSERT_EQ(shown.height, 288);
+        EXPECT_EQ(shown.destination, c.destination);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 288; ++y)
+            for (int32_t x = 0; x < 224; ++x)
+                wrong += shown.pixels[y * 224 + x] !=
+                         toBlitWord(display.getDisplayPixels()[y * 240 + x]);
+        EXPECT_EQ(wrong, 0);
+    }
+    display.getMessages().hold("PAUSED");
+    display.present();
+    const platform::Rect box = display.getMessages().box(224, 288);
+    EXPECT_EQ(box.bottom, 286) << "at the bottom of the visible part";
+    EXPECT_EQ(headless::lastPresented().pixels[box.top * 224 + box.left], Messages::kBox);
+    // Back to the whole FrameBuffer, and a part larger than it is all of it.
+    for (const platform::Size part : {platform::Size{0, 0}, platform::Size{241, 100}}) {
+        display.setVisible(part);
+        EXPECT_EQ(display.getVisible(), (platform::Size{240, 320}));
+    }
 }
 
 TEST(MainWindow, IsKuvwinAt400By300WithTheDesignedClientAreaShown) {

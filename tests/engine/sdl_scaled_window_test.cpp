@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/entry.h"
+#include "engine/messages.h"
 #include "x_window.h"
 
 // The real window scaled: runEngine with display options on a virtual X
@@ -18,16 +21,31 @@ struct Placement {
     int32_t scale, left, top;
 };
 
-// Pixels of the shot that are not the pattern enlarged at the placement,
+// The presented picture: the pattern, with the message a key showed over
+// it, if any.
+std::vector<uint32_t> presented(std::string_view message = {}) {
+    std::vector<uint32_t> words(240 * 320);
+    for (int32_t y = 0; y < 320; ++y)
+        for (int32_t x = 0; x < 240; ++x)
+            words[static_cast<size_t>(y) * 240 + x] = toBlitWord(patternAt(x, y));
+    Messages messages;
+    messages.show(message, 1);
+    messages.draw(words.data(), 240, 320, 240);
+    return words;
+}
+
+// Pixels of the shot that are not the picture enlarged at the placement,
 // or not black around it.
-int32_t mismatches(const xwindow::Screenshot& shot, const Placement& p) {
+int32_t mismatches(const xwindow::Screenshot& shot, const Placement& p,
+                   const std::vector<uint32_t>& picture = presented()) {
     int32_t wrong = 0;
     for (int32_t y = 0; y < shot.height; ++y) {
         for (int32_t x = 0; x < shot.width; ++x) {
             const int32_t fx = (x - p.left) / p.scale;
             const int32_t fy = (y - p.top) / p.scale;
             const bool inPicture = x >= p.left && y >= p.top && fx < 240 && fy < 320;
-            wrong += shot.at(x, y) != (inPicture ? toBlitWord(patternAt(fx, fy)) : 0u);
+            wrong +=
+                shot.at(x, y) != (inPicture ? picture[static_cast<size_t>(fy) * 240 + fx] : 0u);
         }
     }
     return wrong;
@@ -154,7 +172,8 @@ TEST(SdlScaledWindow, AResizedWindowIsRedrawnCentredAndTheMouseMapsBackToFrameBu
 }
 
 // The designed window: F11 makes it full screen (scaled, centred), Alt+Enter
-// gives it back, and it is the designed 1:1 window again.
+// gives it back, and it is the designed 1:1 window again. Each switch says
+// so over the picture for a while.
 void checkFullscreenKeys() {
     const xwindow::WindowManager manager;
     ASSERT_TRUE(manager.running()) << "evilwm did not start";
@@ -188,11 +207,11 @@ void checkFullscreenKeys() {
     EXPECT_EQ(sizes[0].width, 2048);
     EXPECT_EQ(sizes[0].height, 1536);
     ASSERT_EQ(shots[0].width, 2048) << log;
-    EXPECT_EQ(mismatches(shots[0], {4, 544, 128}), 0);
+    EXPECT_EQ(mismatches(shots[0], {4, 544, 128}, presented("Full screen")), 0);
     EXPECT_EQ(sizes[1].width, 240);
     EXPECT_EQ(sizes[1].height, 320);
     ASSERT_EQ(shots[1].width, 240) << log;
-    EXPECT_EQ(mismatches(shots[1], {1, 0, 0}), 0);
+    EXPECT_EQ(mismatches(shots[1], {1, 0, 0}, presented("Window")), 0);
 }
 
 TEST(SdlScaledWindow, F11AndAltEnterSwitchFullScreenAndBack) {

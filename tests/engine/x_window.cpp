@@ -63,6 +63,17 @@ Size windowSize(const std::string& windowId) {
     return {field(info, "Width: "), field(info, "Height: ")};
 }
 
+Geometry windowGeometry(const std::string& windowId) {
+    const std::string info = capture("xwininfo -id " + windowId);
+    return {field(info, "Absolute upper-left X: "), field(info, "Absolute upper-left Y: "),
+            field(info, "Width: "), field(info, "Height: ")};
+}
+
+void movePointer(const std::string& windowId, int32_t x, int32_t y) {
+    capture("xdotool mousemove --sync --window " + windowId + " " + std::to_string(x) + " " +
+            std::to_string(y) + " 2>/dev/null");
+}
+
 Screenshot shoot(const std::string& windowId, std::string& log) {
     static int32_t count = 0;
     const std::string path =
@@ -128,7 +139,7 @@ std::string rendererName() {
     return info.name;
 }
 
-void runCurrentTestOnVirtualServer(const std::string& environment) {
+void runCurrentTestOnVirtualServer(const std::string& environment, Size screen) {
     if (std::system("command -v xvfb-run xdotool xwininfo import > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run, xdotool, xwininfo or import is not installed";
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -139,8 +150,8 @@ void runCurrentTestOnVirtualServer(const std::string& environment) {
     const std::string command =
         std::string(kChildVariable) +
         "=1 LSAN_OPTIONS=suppressions=" KUV_LSAN_SUPPRESSIONS " SDL_AUDIODRIVER=dummy " +
-        environment + " xvfb-run -a -s '-screen 0 " + std::to_string(kScreenWidth) + "x" +
-        std::to_string(kScreenHeight) + "x24' " + self.substr(0, self.find('\n')) +
+        environment + " xvfb-run -a -s '-screen 0 " + std::to_string(screen.width) + "x" +
+        std::to_string(screen.height) + "x24' " + self.substr(0, self.find('\n')) +
         " --gtest_filter=" + name + " 2>&1";
     const std::string output = capture(command + "; echo \"exit=$?\"");
     if (output.find("Xvfb failed to start") != std::string::npos)

@@ -42,6 +42,17 @@ struct Size {
     int32_t height = 0;
 };
 Size windowSize(const std::string& windowId);
+// Where the window is on the screen and its client size, as xwininfo
+// reports them.
+struct Geometry {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+Geometry windowGeometry(const std::string& windowId);
+// Moves the pointer over the window, to a point of its client area.
+void movePointer(const std::string& windowId, int32_t x, int32_t y);
 // The window's contents; empty (width 0) when it cannot be shot, with what
 // ImageMagick said appended to log.
 Screenshot shoot(const std::string& windowId, std::string& log);
@@ -72,8 +83,10 @@ void resize(int32_t width, int32_t height);
 bool inChild();
 // In the parent: runs the current test in a child under xvfb-run and
 // expects it to pass, or skips. The environment ("NAME=value ...") is the
-// child's besides, and goes before the child's usual settings.
-void runCurrentTestOnVirtualServer(const std::string& environment = "");
+// child's besides, and goes before the child's usual settings. The screen
+// is kScreenWidth x kScreenHeight unless another size is asked for.
+void runCurrentTestOnVirtualServer(const std::string& environment = "",
+                                   Size screen = {kScreenWidth, kScreenHeight});
 // The name of the renderer that draws the program's one SDL window.
 std::string rendererName();
 

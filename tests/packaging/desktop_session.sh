@@ -3,15 +3,18 @@
 # with the menu entry's command line, every absolute path in it moved into
 # ROOT, must show the bundled game's attract screen, enlarged pixel for
 # pixel, equal to the packaged headless runner's picture of some frame; then
-# the program with no PUCKMAN.PAC in its working directory and no --rom.
+# the program with no PUCKMAN.PAC in its working directory and no --rom,
+# whose window shows the reason its stderr line gives, as MESSAGE_PICTURE
+# (the build's program that draws a message over black) draws it.
 #
-#   desktop_session.sh ROOT OUT_DIR
+#   desktop_session.sh ROOT OUT_DIR MESSAGE_PICTURE
 #
 # Prints one line per check, "PASS name" or "FAIL name: why".
 set -u
 root=$1
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
+message_picture=$3
 here=$(cd "$(dirname "$0")" && pwd)
 close_window=$here/../windows/close_window.py
 export SDL_AUDIODRIVER=dummy
@@ -133,7 +136,7 @@ else
 fi
 
 # -- no ROM set: the designed program plays PUCKMAN.PAC of its working
-# directory, and without one shows a black window and says why on stderr.
+# directory, and without one says why on stderr and in its black window.
 mkdir -p "$out/empty"
 cd "$out/empty" || exit 1
 if ! open_window no_rom "$root/usr/bin/kuvpac"; then
@@ -143,11 +146,12 @@ else
   sleep 1
   import -window "$win" "$out/no_rom.png"
   close_and_wait
-  brightest=$(convert "$out/no_rom.png" -format '%[fx:maxima]' info: 2>/dev/null)
-  why="it is $size, its brightest value ${brightest:-unknown}"
-  check 'without PUCKMAN.PAC the 240 x 320 window stays black' \
-    [ "$size" = 240x320 -a "$brightest" = 0 ]
   line="kuvpac: cannot read the ROM archive $out/empty/PUCKMAN.PAC: there is no such file"
+  "$message_picture" "${line#kuvpac: }" "$out/no_rom_expected.ppm"
+  differing=$(compare -metric AE "$out/no_rom.png" "$out/no_rom_expected.ppm" null: 2>&1)
+  why="it is $size, and $differing pixels differ from the reason drawn over black"
+  check 'without PUCKMAN.PAC the 240 x 320 window shows the reason over black' \
+    [ "$size" = 240x320 -a "$differing" = 0 ]
   why="stderr holds: $(head -c 300 "$out/no_rom.stderr")"
   check 'without PUCKMAN.PAC one stderr line names the archive and what failed' \
     grep -qxF "$line" "$out/no_rom.stderr"

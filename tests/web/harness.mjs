@@ -167,6 +167,19 @@ export function firstDifference(a, b) {
   return null;
 }
 
+// The board's own picture, the top-left 224 x 288 of a 240 x 320 RGBA
+// frame, left where it is and everything around it made black: what a
+// picture shows of the game whatever messages the player's keys put in the
+// band below it.
+export function boardPart(rgba) {
+  const part = Buffer.alloc(rgba.length);
+  for (let y = 0; y < 288; ++y) {
+    const from = y * FRAME_WIDTH * 4;
+    rgba.copy(part, from, from, from + 224 * 4);
+  }
+  return part;
+}
+
 // The number of pixels that are not black.
 export function litPixels(rgba) {
   let lit = 0;

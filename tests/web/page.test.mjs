@@ -13,6 +13,7 @@ import {
   FRAME_HEIGHT,
   FRAME_WIDTH,
   STATE_BYTES,
+  boardPart,
   bytesFromPage,
   firstDifference,
   headlessRun,
@@ -227,7 +228,10 @@ describe('save states', () => {
       await steps(1);
       await page.keyboard.up('F9');
       await steps(1);
-      assertSamePicture(await pixels(page), saved, 'the state loaded after the reload');
+      // The keys say what they did below the board's picture.
+      const loaded = await pixels(page);
+      assertSamePicture(boardPart(loaded), boardPart(saved), 'the state loaded after the reload');
+      assert.ok(litPixels(loaded) > litPixels(boardPart(loaded)), 'F9 says it loaded the slot');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The settings file of kuvpac.exe under wine: --write-config writes the
 # native program's defaults to %APPDATA%\kuvpac\kuvpac.toml and will not
-# write over them; edited there (scale = 2, the coin on C), the file sets
-# the window's size and the coin key, which real key events then press; and
+# write over them; edited there (scale = 2, crop = true, the coin on C), the
+# file sets the window's size, the board's picture alone in it, and the coin
+# key, which real key events then press; and
 # Ctrl+Q ends the program. Runs inside the test stage's X server and wine
 # prefix (DISPLAY, WINEPREFIX, a running wineserver):
 #
@@ -41,11 +42,13 @@ why="exit code $again"
 refused_and_kept() { [ "$again" = 1 ] && cmp -s "$settings" "$out/native.toml"; }
 check 'a second --write-config writes nothing over the file and fails' refused_and_kept
 
-sed -i -e 's/^# scale = 2$/scale = 2/' -e 's/^coin = "Space"/coin = "C"/' "$settings"
+sed -i -e 's/^# scale = 2$/scale = 2/' -e 's/^# crop = false$/crop = true/' \
+  -e 's/^coin = "Space"/coin = "C"/' "$settings"
 open_window 'the window of kuvpac.exe with its settings file' wine "$exe"
 size=$(client_size "$win")
 why="it is $size"
-check 'scale = 2 in the settings file: the client area is 480 x 640' [ "$size" = 480x640 ]
+check "scale = 2 and crop = true in the settings file: the client area is the board's picture, 448 x 576" \
+  [ "$size" = 448x576 ]
 
 take_focus "$win"
 sleep 1.5
@@ -56,7 +59,8 @@ hold c 0.3
 sleep 0.5
 import -window "$win" "$out/credit.png"
 # The credit shows in the rows above the parade, which moves with the time
-# of the shot; the golden picture is 1:1.
+# of the shot; the golden picture is 1:1. Cropped, the board's picture
+# starts at the window's top-left corner as the whole frame does.
 convert "$golden/credit.png" -crop 224x208+0+0 +repage -sample 200% "$out/credit_2x.png"
 top_rows() { # the shot's top 416 rows equal the enlarged picture
   convert "$1" -crop 448x416+0+0 +repage "$out/rows.png" 2>/dev/null &&

@@ -16,6 +16,7 @@ struct platform::WindowObject {
     WindowSpec spec;
     bool shown = false;
     bool fullscreen = false;
+    bool pointerHidden = false;
     Size client;   // now
     Size windowed; // the client area to go back to from full screen
 };
@@ -75,6 +76,8 @@ struct State {
     uint32_t underruns = 0;
     uint32_t audioPushes = 0;
     bool windowCreationFails = false;
+    ScreenRoom screenRoom;
+    bool fullscreenAvailable = true;
     WindowObject* mainWindow = nullptr;
     const char* windowError = "";
     GamepadKeys pads;
@@ -221,6 +224,19 @@ const char* windowError() {
     return state().windowError;
 }
 
+ScreenRoom screenRoom(Window window) {
+    return window != nullptr ? state().screenRoom : ScreenRoom{};
+}
+
+void placeWindow(Window window, int32_t x, int32_t y, Size client) {
+    if (window == nullptr || window->shown) return;
+    window->spec.x = x;
+    window->spec.y = y;
+    window->spec.clientWidth = client.width;
+    window->spec.clientHeight = client.height;
+    window->client = client;
+}
+
 void showWindow(Window window) {
     if (window != nullptr) window->shown = true;
 }
@@ -228,8 +244,10 @@ void showWindow(Window window) {
 bool setFullscreen(Window window, bool fullscreen) {
     if (window == nullptr) return false;
     if (window->fullscreen == fullscreen) return true;
+    if (fullscreen && !state().fullscreenAvailable) return false;
     if (fullscreen) window->windowed = window->client;
     window->fullscreen = fullscreen;
+    window->pointerHidden = fullscreen;
     window->client =
         fullscreen ? Size{headless::kDesktopWidth, headless::kDesktopHeight} : window->windowed;
     return true;
@@ -396,11 +414,25 @@ void resizeWindow(int32_t clientWidth, int32_t clientHeight) {
     queue().post(event);
 }
 
+void setScreenRoom(const ScreenRoom& room) {
+    state().screenRoom = room;
+}
+
+void setFullscreenAvailable(bool available) {
+    state().fullscreenAvailable = available;
+}
+
 WindowState mainWindow() {
     const WindowObject* window = state().mainWindow;
-    if (window == nullptr) return {false, false, false, "", 0, 0, {}};
-    return {true,           window->shown,  window->fullscreen, window->spec.title,
-            window->spec.x, window->spec.y, window->client};
+    if (window == nullptr) return {false, false, false, false, "", 0, 0, {}};
+    return {true,
+            window->shown,
+            window->fullscreen,
+            window->pointerHidden,
+            window->spec.title,
+            window->spec.x,
+            window->spec.y,
+            window->client};
 }
 
 void useVirtualClock(uint32_t startMs) {

@@ -44,13 +44,22 @@ void closeWindowAfter(uint32_t tick);
 // from now on, and a Resize event says so at the next pass.
 void resizeWindow(int32_t clientWidth, int32_t clientHeight);
 
+// The monitor windows open on: its usable area and the frame a window gets
+// (screenRoom). By default the scripted system cannot say (an empty area),
+// so windows go exactly where they are asked to.
+void setScreenRoom(const ScreenRoom& room);
+// Whether the system gives full screen (a desktop with a window manager
+// that does it); it does by default.
+void setFullscreenAvailable(bool available);
+
 // The main window as the program left it.
 struct WindowState {
     bool open;
     bool shown;
     bool fullscreen;
+    bool pointerHidden;
     const char* title;
-    int32_t x, y; // where it was opened
+    int32_t x, y; // where it was opened, or placed before it was shown
     Size client;
 };
 WindowState mainWindow();

@@ -5,6 +5,7 @@
 
 #include "engine/platform/sdl/lost_display.h"
 #include "engine/platform/sdl/sdl_window.h"
+#include "engine/platform/sdl/window_manager.h"
 #include "engine/platform/surround.h"
 
 // Windows on SDL2, each drawn through an SDL_Renderer: the picture goes into
@@ -158,6 +159,29 @@ const char* windowError() {
     return error.c_str();
 }
 
+// The usable bounds leave out what the window manager reserves (panels,
+// docks) where it says so; a bare X server has the whole screen. The
+// frame of a window that is not shown yet is not known, so counts as none.
+ScreenRoom screenRoom(Window window) {
+    if (window == nullptr) return {};
+    const int display = SDL_GetWindowDisplayIndex(window->sdl);
+    SDL_Rect usable;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return {};
+    const Borders b = bordersOf(window->sdl);
+    return {{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h},
+            {b.left, b.top, b.right, b.bottom}};
+}
+
+void placeWindow(Window window, int32_t x, int32_t y, Size client) {
+    if (window == nullptr || (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0) return;
+    window->spec.x = x;
+    window->spec.y = y;
+    window->spec.clientWidth = client.width;
+    window->spec.clientHeight = client.height;
+    SDL_SetWindowSize(window->sdl, std::max(1, client.width), std::max(1, client.height));
+    SDL_SetWindowPosition(window->sdl, x, y);
+}
+
 void showWindow(Window window) {
     if (window == nullptr) return;
     SDL_ShowWindow(window->sdl);
@@ -175,8 +199,13 @@ void showWindow(Window window) {
 // its current mode, so leaving it is instant and the desktop stays as it was.
 bool setFullscreen(Window window, bool fullscreen) {
     if (window == nullptr) return false;
+    if (fullscreen && !sdl::fullscreenPossible(window->sdl)) return false;
     const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    return SDL_SetWindowFullscreen(window->sdl, flags) == 0;
+    if (SDL_SetWindowFullscreen(window->sdl, flags) != 0) return false;
+    // Nothing of the desktop shows around a full screen picture, nor the
+    // pointer over it.
+    SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    return true;
 }
 
 Size clientSize(Window window) {

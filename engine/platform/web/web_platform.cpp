@@ -196,6 +196,21 @@ const char* windowError() {
     return state().error;
 }
 
+// The page lays its canvas out itself, at the largest whole scale that fits
+// the element around it: there is no monitor to place a window on.
+ScreenRoom screenRoom(Window) {
+    return {};
+}
+
+// A canvas has no place of its own; only its picture's size can change.
+void placeWindow(Window window, int32_t, int32_t, Size client) {
+    if (window == nullptr || window->presented || client.width <= 0 || client.height <= 0) return;
+    window->client = client;
+    const size_t pixels = static_cast<size_t>(client.width) * client.height;
+    window->picture = std::make_unique<uint32_t[]>(pixels);
+    window->rgba = std::make_unique<uint32_t[]>(pixels);
+}
+
 void showWindow(Window window) {
     if (window == nullptr) return;
     listen();

@@ -87,6 +87,14 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         // would only beep at it. Every other system key is the system's.
         if (wParam == VK_RETURN) return 0;
         break;
+    case WM_SETCURSOR:
+        // No pointer over a full screen picture; the class has no cursor
+        // of its own, so elsewhere the one set last stays.
+        if (window->fullscreen && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
     case WM_MOUSEMOVE: postMouse(EventKind::MouseMove, lParam); return 0;
     case WM_LBUTTONDOWN: postMouse(EventKind::MouseDown, lParam); return 0;
     case WM_LBUTTONUP: postMouse(EventKind::MouseUp, lParam); return 0;
@@ -151,6 +159,33 @@ const char* windowError() {
     return creationError;
 }
 
+// The monitor's work area leaves out the task bar and the docked bars; the
+// frame is what the window's style adds around a client area.
+ScreenRoom screenRoom(Window window) {
+    if (window == nullptr) return {};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoA(MonitorFromWindow(window->hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        return {};
+    const RECT& work = monitor.rcWork;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window->hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(window->hwnd, GWL_EXSTYLE)));
+    return {{work.left, work.top, work.right, work.bottom},
+            {-frame.left, -frame.top, frame.right, frame.bottom}};
+}
+
+// As openWindow places it: the outer size is the client size until
+// showWindow fits the client area.
+void placeWindow(Window window, int32_t x, int32_t y, Size client) {
+    if (window == nullptr || IsWindowVisible(window->hwnd)) return;
+    window->spec.x = x;
+    window->spec.y = y;
+    window->spec.clientWidth = client.width;
+    window->spec.clientHeight = client.height;
+    MoveWindow(window->hwnd, x, y, client.width, client.height, TRUE);
+}
+
 void showWindow(Window window) {
     if (window == nullptr) return;
     const HWND hwnd = window->hwnd;
@@ -203,6 +238,8 @@ bool setFullscreen(Window window, bool fullscreen) {
     }
     window->fullscreen = fullscreen;
     window->presenter.surroundSpoilt();
+    // At once, not at the pointer's next move (WM_SETCURSOR).
+    SetCursor(fullscreen ? nullptr : LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
     return true;
 }
 
