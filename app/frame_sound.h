@@ -16,8 +16,10 @@ class FrameSound {
     static constexpr int32_t kFramesPerSecond = 60;
     static constexpr uint32_t kSampleRate = 48000;
     static constexpr int32_t kNominalSamples = kSampleRate / kFramesPerSecond; // 800
-    // Room for a loop slowed to 20 frames per second.
-    static constexpr int32_t kMaxSamples = 3 * kNominalSamples;
+    // Room for the longest frame the pacer asks for at the slowest speed,
+    // a quarter (three times the 3200 samples a frame drains at 15 frames
+    // per second).
+    static constexpr int32_t kMaxSamples = 3 * 4 * kNominalSamples;
 
     // The three voices sum to -360..315 (each -8..7 times volume 15), so a
     // gain of 91 reaches -32760 at the loudest: nearly the whole range and

@@ -1,5 +1,6 @@
 // The player's controls beside the cabinet's: the actions' keys, pause,
-// save states and the volume.
+// save states and the volume. Rewind, fast-forward, frame advance and the
+// speed are in app/game_time.cpp, screenshots in app/game_screenshot.cpp.
 #include <algorithm>
 #include <cstdio>
 
@@ -50,6 +51,17 @@ void GameEngine::saveToSlot() {
 }
 
 void GameEngine::loadFromSlot() {
+    // A movie holds inputs, not jumps: a state loaded in the middle would
+    // leave the recording with nothing to replay it by.
+    if (movieSession.recording()) {
+        writeLog("Save state '%s' not loaded: a movie is being recorded\n",
+                 slots.currentFile().c_str());
+        char text[48];
+        std::snprintf(text, sizeof text, "Slot %d not loaded: a movie is recording",
+                      static_cast<int>(slots.current()));
+        announce(text);
+        return;
+    }
     tellLoaded(loadStateFile(slots.currentFile()));
 }
 
@@ -109,8 +121,18 @@ savestate::Problem GameEngine::saveStateFile(const std::string& path) {
 
 savestate::Problem GameEngine::loadStateFile(const std::string& path) {
     const savestate::Problem problem = slots.load(currentMachine.get(), romSetChecksum, path);
+    if (problem != savestate::Problem::None) return problem;
+    startsAtPowerOn = false;
+    // The movie being played is left where the board now is not.
+    if (movieSession.playing()) {
+        movieSession.stopPlaying();
+        writeLog("Movie '%s' stopped by a loaded state: the keys play on\n",
+                 options.playPath.c_str());
+    }
+    // The loaded state is the newest frame: rewinding goes back to before it.
+    if (history) history->push(*currentMachine);
     // Show the loaded screen now rather than on the next drawn frame, so a
     // load while paused is seen at once.
-    if (problem == savestate::Problem::None) drawPicture();
+    drawPicture();
     return problem;
 }

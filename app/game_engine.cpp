@@ -17,13 +17,21 @@ GameEngine::~GameEngine() {
 }
 
 // After the designed start-up: the optional sound PROM (its log line, if
-// any, comes after all the others) and, when asked for, the sound stream.
+// any, comes after all the others), when asked for the sound stream, the
+// game's pace, then the run's start: where a program puts the board
+// (prepareRun), the movies and the rewind history (startRun, in
+// app/game_time.cpp).
 int32_t GameEngine::init() {
     applyBindings();
     const int32_t result = GameEngineInit();
     if (currentMachine) loadSoundProm();
-    if (options.sound && !sound.start()) soundLost();
-    return result;
+    if (options.timing.lowLatency) setEventTiming(EventTiming::AllAfterWait);
+    if (options.timing.trueRate) setPacing(Pacing::TrueRate);
+    if (options.sound && !sound.start(options.speedPercent)) soundLost();
+    applyPace();
+    if (result != 0 || !currentMachine) return result;
+    if (const int32_t prepared = prepareRun(); prepared != 0) return prepared;
+    return startRun();
 }
 
 // The board and the index picture stay with the object until it is destroyed,
@@ -148,7 +156,10 @@ void GameEngine::loadSoundProm() {
 }
 
 void GameEngine::playSound(PacmanMachine* board) {
-    if (!sound.playFrame(board)) soundLost();
+    // A fast-forward is not heard: its frames' sound is made and dropped.
+    const bool playing =
+        fastForwarding && board != nullptr ? sound.playMuted(board) : sound.playFrame(board);
+    if (!playing) soundLost();
 }
 
 // The sound asked for cannot be had, or the device failed while playing:

@@ -8,7 +8,10 @@
 
 #include "app/game_options.h"
 #include "app/key_bindings.h"
+#include "app/movie_session.h"
+#include "app/rewind_history.h"
 #include "app/rom_set.h"
+#include "app/run_ahead.h"
 #include "app/save_slots.h"
 #include "app/sound_output.h"
 #include "engine/color.h"
@@ -37,6 +40,8 @@ class GameEngine : public Engine {
 
     int32_t init() override;
     void release() override;
+    // Writes the movie being recorded, then stops the engine.
+    void stop() override;
     void beginFrame() override {}
     void endFrame() override {}
     void preUpdate() override {}
@@ -44,8 +49,10 @@ class GameEngine : public Engine {
     void postUpdate() override {}
     // The player's own keys, as the bindings have them (app/actions.cpp: P
     // pauses and resumes, 1-9 pick the save-state slot, F5 saves it and F9
-    // loads it, F11 and Alt+Enter switch full screen, Ctrl+Q quits), each
-    // saying over the picture what it did.
+    // loads it, Backspace held rewinds, Tab held fast-forwards, F6 advances
+    // a paused game by a frame, F12 takes a screenshot, F11 and Alt+Enter
+    // switch full screen, Ctrl+Q quits), each saying over the picture what
+    // it did.
     // Auto-repeats of a held key do nothing, so holding P does not flicker
     // between the two.
     void keyEvent(platform::Key key, uint8_t modifiers, bool down) override;
@@ -82,6 +89,29 @@ class GameEngine : public Engine {
     void setPaused(bool pause);
     bool isPaused() const { return paused; }
 
+    // Time in the player's hands (app/game_time.cpp). Rewinding, each engine
+    // frame goes one board frame back through the history and shows it,
+    // silent; letting go plays on from there. Fast-forwarding paces the
+    // loop at options.fastForward times 60 frames per second (unpaced as
+    // far as the host cannot keep up), unheard. Neither changes what any
+    // board frame does: only when it runs, or that it runs again.
+    void setRewinding(bool on);
+    bool isRewinding() const { return rewinding; }
+    void setFastForwarding(bool on);
+    bool isFastForwarding() const { return fastForwarding; }
+    // While paused: the next engine frame runs exactly one board frame and
+    // shows its picture. Running, it does nothing.
+    void advanceFrame();
+    // The picture as PNG in the working directory, beside the save states,
+    // and at the window's scale too when it is scaled; one log line names
+    // the files. False when they could not be written.
+    bool takeScreenshot();
+    // The history (null when options.rewindMemory is 0 or no set loaded).
+    RewindHistory* rewindHistory() { return history.get(); }
+    MovieSession& movies() { return movieSession; }
+    // Why the recording could not be written when the run ended, if it was not.
+    movie::Problem recordingOutcome() const { return recordingProblem; }
+
     // Save states of the whole machine (format in app/save_state.h), through
     // the save slots; a loaded state is drawn at once.
     savestate::Problem saveStateFile(const std::string& path);
@@ -111,9 +141,38 @@ class GameEngine : public Engine {
     SaveSlots& saveSlots() { return slots; }
     SoundOutput& soundOutput() { return sound; }
 
+  protected:
+    // Once the ROM set is in and before the run's first frame: a program
+    // puts the board where the run starts (a save state) here. Non-zero
+    // fails init.
+    virtual int32_t prepareRun() { return 0; }
+    // A movie's playback has ended: played to its last frame, or left the
+    // recorded run at `frame`. The live keys play on; this logs it.
+    virtual void movieEnded(MovieSession::Playback how, uint32_t frame);
+
   private:
+    // One frame of the real board: the keys (before it as well, as the
+    // timing says), the frame, its sound, then the controls for the next,
+    // the movies and the rewind history. This is the real timeline: whatever
+    // watches the board's own run looks here.
+    void stepBoard();
+    // The picture of the frame: the board's, or with run-ahead the board's
+    // a few frames on, drawn when the timing says, and always for a frame
+    // advanced by hand.
+    void showBoard(bool advanced);
     // Renders the board's screen and converts it into the framebuffer.
     void drawPicture();
+    // The controls the keys hold now.
+    uint8_t controlsOfKeys() const;
+    // After a board frame has run and shown: the controls (the movie's or the
+    // keys') go on, the movies take the frame, the history keeps it.
+    void finishBoardFrame();
+    // One frame of rewinding.
+    void rewindFrame();
+    // The movies and the history once the board is where the run starts.
+    int32_t startRun();
+    // The loop's pace: the speed, or the fast-forward's.
+    void applyPace();
     // What a save or load of the player's slot came to, on the screen.
     void tellSaved(savestate::Problem problem);
     void tellLoaded(savestate::Problem problem);
@@ -147,6 +206,15 @@ class GameEngine : public Engine {
 
     SaveSlots slots;
     SoundOutput sound{*audio};
+    RunAhead runAhead{options.timing.runAhead};
+
+    std::unique_ptr<RewindHistory> history;
+    MovieSession movieSession;
+    movie::Problem recordingProblem = movie::Problem::None;
+    bool rewinding = false;
+    bool fastForwarding = false;
+    bool advancing = false;      // a frame advance waits for the next engine frame
+    bool startsAtPowerOn = true; // the run starts from the reset board, not a state
 };
 
 // The factory the process entry constructs the application with.

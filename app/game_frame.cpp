@@ -1,5 +1,6 @@
 #include <array>
 
+#include "app/cabinet_controls.h"
 #include "app/game_engine.h"
 #include "app/picture.h"
 #include "engine/input.h"
@@ -7,26 +8,21 @@
 
 namespace {
 
-// The six keys of the cabinet and the board's active-low input bits they
-// close: port 0 carries the first player's joystick and the coin slot, port 1
-// (bits 8-15) the second joystick and the start button.
-struct KeyWiring {
+// The six keys of the cabinet and the controls they work, in the order the
+// controls drive the board's input bits (app/cabinet_controls.h).
+struct KeyControl {
     int32_t key;
-    int32_t bitCount;
-    std::array<int32_t, 2> bits;
+    CabinetControl control;
 };
 
-constexpr std::array<KeyWiring, 6> kKeyWiring{{
-    {KEY_SPACE, 1, {7, 0}},
-    {KEY_ESCAPE, 1, {13, 0}},
-    {KEY_LEFT, 2, {1, 9}},
-    {KEY_RIGHT, 2, {2, 10}},
-    {KEY_UP, 2, {0, 8}},
-    {KEY_DOWN, 2, {3, 11}},
+constexpr std::array<KeyControl, 6> kKeyControls{{
+    {KEY_SPACE, kControlCoin},
+    {KEY_ESCAPE, kControlStart},
+    {KEY_LEFT, kControlLeft},
+    {KEY_RIGHT, kControlRight},
+    {KEY_UP, kControlUp},
+    {KEY_DOWN, kControlDown},
 }};
-
-constexpr int32_t kInputClear = 0;
-constexpr int32_t kInputSet = 1;
 
 } // namespace
 
@@ -35,19 +31,52 @@ void GameEngine::update() {
         writeLog("boIsActive is false\n");
         return;
     }
-    if (!currentMachine || paused) {
-        // Without a board, or paused, the frame still has its samples: silent
-        // ones, so the device stays fed and a recording keeps its length.
+    // Without a board, or paused, the frame still has its samples: silent
+    // ones, so the device stays fed and a recording keeps its length.
+    if (!currentMachine) {
         playSound(nullptr);
         return;
     }
+    if (rewinding) {
+        rewindFrame();
+        return;
+    }
+    if (paused && !advancing) {
+        playSound(nullptr);
+        return;
+    }
+    // A frame advanced by hand shows its picture whatever its number.
+    const bool advanced = advancing;
+    advancing = false;
+    stepBoard();
+    showBoard(advanced);
+}
 
+void GameEngine::stepBoard() {
+    // The designed frame maps the keys after the board's frame, which reads
+    // them in the next; the low-latency one before as well, so the very
+    // frame that took a key reads it. A movie holds the controls set after
+    // each frame, so while one plays or records the keys keep the designed
+    // timing: its frames replay exactly in either mode.
+    if (options.timing.lowLatency && !movieSession.playing() && !movieSession.recording())
+        mapInput();
     currentMachine->runFrame();
     playSound(currentMachine.get());
-    // The picture is rebuilt on every second frame (30 per second); in
-    // between the framebuffer keeps the previous one.
-    if (currentMachine->getFrameCount() & 1) drawPicture();
-    mapInput();
+    finishBoardFrame();
+}
+
+void GameEngine::showBoard(bool advanced) {
+    PacmanMachine& board = *currentMachine;
+    int32_t ahead = runAhead.frames();
+    // The designed frame rebuilds the picture on every second frame (30 per
+    // second); in between the framebuffer keeps the previous one. Run ahead,
+    // it shows what a plain run shows that many frames later: the picture of
+    // the last odd frame up to there.
+    const bool everyFrame = options.timing.lowLatency || advanced;
+    if (!everyFrame && ahead > 0 && ((board.getFrameCount() + ahead) & 1) == 0) --ahead;
+    runAhead.runAhead(board, ahead);
+    if (everyFrame || (board.getFrameCount() & 1)) drawPicture();
+    runAhead.restore(board);
 }
 
 void GameEngine::drawPicture() {
@@ -55,11 +84,26 @@ void GameEngine::drawPicture() {
     convertPicture(indexBuffer.get(), currentMachine->getPalette(), framebuffer);
 }
 
+uint8_t GameEngine::controlsOfKeys() const {
+    uint8_t controls = 0;
+    for (const KeyControl& wiring : kKeyControls)
+        if (input->isKeyHeld(wiring.key)) controls |= wiring.control;
+    return controls;
+}
+
 void GameEngine::mapInput() {
     if (!currentMachine) return;
-    for (const KeyWiring& wiring : kKeyWiring) {
-        const int32_t mode = input->isKeyHeld(wiring.key) ? kInputClear : kInputSet;
-        for (int32_t i = 0; i < wiring.bitCount; ++i)
-            currentMachine->setInputBit(wiring.bits[i], mode);
-    }
+    applyControls(*currentMachine, controlsOfKeys());
+}
+
+void GameEngine::finishBoardFrame() {
+    // The controls a movie plays stand in for the keys; either way they
+    // reach the board after its frame, so the program reads them in the next.
+    const uint8_t controls = movieSession.controls(controlsOfKeys());
+    applyControls(*currentMachine, controls);
+    const MovieSession::Playback playback = movieSession.afterFrame(*currentMachine, controls);
+    if (playback == MovieSession::Playback::Finished ||
+        playback == MovieSession::Playback::Desynced)
+        movieEnded(playback, movieSession.playedFrames());
+    if (history) history->push(*currentMachine);
 }

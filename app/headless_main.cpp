@@ -23,15 +23,20 @@ constexpr int kBadArguments = 2;
 constexpr int kOutputFailed = 1;
 
 // The emulator with the runner's save states: loaded once the ROM set is in
-// (before the first frame), saved when the loop has ended (after the last).
-// A state that cannot be loaded fails init, so no frame runs. The picture
-// the runner writes is the FrameBuffer after the last frame: the board's
-// own, without the messages the window would show over it.
+// (before the first frame, and before a recording starts from it), saved
+// when the loop has ended (after the last). A state that cannot be loaded
+// fails init, so no frame runs. A movie that leaves its recorded run ends
+// the run at that frame. The picture the runner writes is the FrameBuffer
+// after the last frame: the board's own, without the messages the window
+// would show over it.
 class ScriptedGameEngine : public GameEngine {
   public:
     struct StateOutcome {
         savestate::Problem loaded = savestate::Problem::None;
         savestate::Problem saved = savestate::Problem::None;
+        bool desynced = false;
+        uint32_t desyncFrame = 0;
+        movie::Problem recorded = movie::Problem::None;
         FrameImage picture; // empty when no frame ran
     };
 
@@ -39,12 +44,6 @@ class ScriptedGameEngine : public GameEngine {
                        const HeadlessOptions& options, StateOutcome& outcome)
         : GameEngine(params, game), script(options), outcome(outcome) {}
 
-    int32_t init() override {
-        const int32_t result = GameEngine::init();
-        if (result != 0 || script.loadStatePath.empty()) return result;
-        outcome.loaded = loadStateFile(script.loadStatePath);
-        return outcome.loaded == savestate::Problem::None ? 0 : kStateRefused;
-    }
     void stop() override {
         if (isRunning() && platform::headless::presentCount() > 0)
             outcome.picture =
@@ -52,10 +51,26 @@ class ScriptedGameEngine : public GameEngine {
         if (isRunning() && !script.saveStatePath.empty())
             outcome.saved = saveStateFile(script.saveStatePath);
         GameEngine::stop();
+        outcome.recorded = recordingOutcome();
+    }
+
+  protected:
+    int32_t prepareRun() override {
+        if (script.loadStatePath.empty()) return 0;
+        outcome.loaded = loadStateFile(script.loadStatePath);
+        return outcome.loaded == savestate::Problem::None ? 0 : kStateRefused;
+    }
+    void movieEnded(MovieSession::Playback how, uint32_t frame) override {
+        GameEngine::movieEnded(how, frame);
+        if (how != MovieSession::Playback::Desynced) return;
+        outcome.desynced = true;
+        outcome.desyncFrame = frame;
+        quit(kDesynced);
     }
 
   private:
     static constexpr int32_t kStateRefused = 1;
+    static constexpr int32_t kDesynced = 1;
     const HeadlessOptions& script;
     StateOutcome& outcome;
 };
@@ -144,6 +159,9 @@ int main(int argc, char** argv) {
     }
     GameOptions game;
     game.requireRomSet = true; // a black picture from no ROM set is no result
+    game.timing = options.timing;
+    game.recordPath = options.recordPath;
+    game.playPath = options.playPath;
     ScriptedGameEngine::StateOutcome states;
     const EngineFactory create = [&](const EngineParams& params) -> Engine* {
         auto* engine = new ScriptedGameEngine(params, game, options, states);
@@ -160,7 +178,16 @@ int main(int argc, char** argv) {
                      savestate::describe(states.loaded));
         return kOutputFailed;
     }
+    if (states.desynced) {
+        // The picture and state files show the first frame that differs.
+        std::fprintf(stderr, "kuvpac-headless: %s left its recorded run at frame %u\n",
+                     options.playPath.c_str(), states.desyncFrame);
+        writePictures(options, states.picture);
+        return kOutputFailed;
+    }
     if (status != 0) return status;
+    // The engine has said why on stderr.
+    if (states.recorded != movie::Problem::None) return kOutputFailed;
     if (states.saved != savestate::Problem::None) {
         std::fprintf(stderr, "kuvpac-headless: cannot save %s: %s\n", options.saveStatePath.c_str(),
                      savestate::describe(states.saved));

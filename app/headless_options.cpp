@@ -8,6 +8,7 @@
 const char* const kHeadlessUsage =
     "usage: kuvpac-headless --frames N [--press FRAME:KEY:COUNT]... [--raw FILE] [--png FILE]\n"
     "                       [--wav FILE] [--load-state FILE] [--save-state FILE] [--bench]\n"
+    "                       [--low-latency] [--run-ahead N] [--record FILE] [--play FILE]\n"
     "       kuvpac-headless --help | --version";
 
 const char* const kHeadlessHelp =
@@ -17,13 +18,25 @@ const char* const kHeadlessHelp =
     "  --frames N               engine frames to run, 1-1000000000\n"
     "  --press FRAME:KEY:COUNT  KEY goes down before frame FRAME and up COUNT\n"
     "                           frames later; KEY is left, right, up, down, space,\n"
-    "                           escape, or p (pause), f5 (save), f9 (load)\n"
+    "                           escape, or p (pause), f5 (save), f9 (load),\n"
+    "                           backspace (rewind: a frame back each frame held),\n"
+    "                           tab (fast-forward), f6 (a paused game's next frame),\n"
+    "                           f12 (a screenshot in the working directory)\n"
     "  --raw FILE               the last picture, 240 x 320 RGB565 little-endian\n"
     "  --png FILE               the last picture as PNG\n"
     "  --wav FILE               the sound of the whole run, 48000 Hz mono 16-bit PCM\n"
     "  --load-state FILE        start from this save state, before the first frame\n"
     "  --save-state FILE        write a save state after the last frame\n"
+    "  --record FILE            record the run's inputs as a movie\n"
+    "  --play FILE              play a movie from its start (not with --load-state);\n"
+    "                           the run stops with status 1 where it leaves the\n"
+    "                           recorded run, and after its end the presses play on\n"
     "  --bench                  print the emulated frames per second\n"
+    "  --low-latency            keys read by the frame they go down before, and a\n"
+    "                           picture every frame\n"
+    "  --run-ahead N            the picture shows the board N frames ahead (0-4),\n"
+    "                           with the keys held now; the board itself, its sound\n"
+    "                           and its save states are untouched\n"
     "\n"
     "FILE - for --raw, --png or --wav is standard output (one of them at most).\n";
 
@@ -38,8 +51,9 @@ struct KeyName {
     platform::Key key;
 };
 
-// The six keys the board reads, then the player's pause and save-state keys.
-constexpr std::array<KeyName, 9> kKeyNames{{
+// The six keys the board reads, then the player's pause and save-state
+// keys, then those of time: rewind, fast-forward, frame advance, screenshot.
+constexpr std::array<KeyName, 13> kKeyNames{{
     {"left", platform::Key::Left},
     {"right", platform::Key::Right},
     {"up", platform::Key::Up},
@@ -49,6 +63,10 @@ constexpr std::array<KeyName, 9> kKeyNames{{
     {"p", platform::Key::P},
     {"f5", platform::Key::F5},
     {"f9", platform::Key::F9},
+    {"backspace", platform::Key::Backspace},
+    {"tab", platform::Key::Tab},
+    {"f6", platform::Key::F6},
+    {"f12", platform::Key::F12},
 }};
 
 // Decimal digits only: no sign, no blanks, no trailing text, 1..kMaxFrames
@@ -86,17 +104,20 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
                           std::string& error) {
     options = HeadlessOptions{};
     bool haveFrames = false;
+    bool haveRunAhead = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool takesValue = arg == "--frames" || arg == "--press" || arg == "--raw" ||
                                 arg == "--png" || arg == "--wav" || arg == "--load-state" ||
-                                arg == "--save-state";
-        if (arg == "--bench") {
-            if (options.bench) {
-                error = "--bench given twice";
+                                arg == "--save-state" || arg == "--run-ahead" ||
+                                arg == "--record" || arg == "--play";
+        if (arg == "--bench" || arg == "--low-latency") {
+            bool& flag = arg == "--bench" ? options.bench : options.timing.lowLatency;
+            if (flag) {
+                error = std::string(arg) + " given twice";
                 return false;
             }
-            options.bench = true;
+            flag = true;
             continue;
         }
         if (!takesValue) {
@@ -111,11 +132,19 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
                 return false;
             }
             haveFrames = true;
+        } else if (arg == "--run-ahead") {
+            int64_t frames = 0;
+            if (haveRunAhead || !parseDecimal(value, 0, FrameTiming::kMaxRunAhead, frames)) {
+                error = "--run-ahead takes one count of frames from 0 to 4";
+                return false;
+            }
+            haveRunAhead = true;
+            options.timing.runAhead = static_cast<int32_t>(frames);
         } else if (arg == "--press") {
             ScriptedPress press{};
             if (!parsePress(value, press)) {
                 error = "--press takes FRAME:KEY:COUNT with KEY one of left, right, up, down, "
-                        "space, escape, p, f5, f9";
+                        "space, escape, p, f5, f9, backspace, tab, f6, f12";
                 return false;
             }
             options.presses.push_back(press);
@@ -125,6 +154,8 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
                                 : arg == "--png"        ? options.pngPath
                                 : arg == "--wav"        ? options.wavPath
                                 : arg == "--load-state" ? options.loadStatePath
+                                : arg == "--record"     ? options.recordPath
+                                : arg == "--play"       ? options.playPath
                                                         : options.saveStatePath;
             if (!path.empty() || value.empty()) {
                 error = std::string(arg) + " takes one file name";
@@ -135,6 +166,11 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
     }
     if (!haveFrames) {
         error = "--frames is required";
+        return false;
+    }
+    // A movie starts where it was recorded, from power-on or its own state.
+    if (!options.playPath.empty() && !options.loadStatePath.empty()) {
+        error = "--play starts where its movie does: not with --load-state";
         return false;
     }
     for (const ScriptedPress& press : options.presses) {

@@ -44,7 +44,44 @@ constexpr OptionSpec kOptions[] = {
      [](KuvpacOptions& o, const OptionValue& v) {
          o.game.volume = static_cast<int32_t>(v.number);
      }},
+    {"low-latency", OptionType::Flag, "", 0, 0, "true or false",
+     "a key in the very next picture, a picture every frame", "low-latency = false",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.timing.lowLatency = v.flag; }},
+    {"run-ahead", OptionType::Number, "N", 0, FrameTiming::kMaxRunAhead,
+     "one count of frames from 0 to 4", "the picture N frames ahead (0-4), keys held as now",
+     "run-ahead = 0",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.timing.runAhead = static_cast<int32_t>(v.number);
+         o.runAheadGiven = true;
+     }},
+    {"true-rate", OptionType::Flag, "", 0, 0, "true or false",
+     "exactly 60.000 frames per second, the board's own rate", "true-rate = false",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.timing.trueRate = v.flag; }},
+    {"arcade", OptionType::Flag, "", 0, 0, "true or false",
+     "the three above, with run-ahead 1 unless it is given", "arcade = false",
+     [](KuvpacOptions& o, const OptionValue& v) { o.arcade = v.flag; }},
+    {"speed", OptionType::Number, "PERCENT", GameOptions::kMinSpeed, GameOptions::kMaxSpeed,
+     "one percent from 25 to 400", "the game's speed, 25-400 percent (default 100)", "speed = 100",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.speedPercent = static_cast<int32_t>(v.number);
+     }},
+    {"fast-forward", OptionType::Number, "N", GameOptions::kMinFastForward,
+     GameOptions::kMaxFastForward, "one multiple from 2 to 16",
+     "fast-forward's most times the speed, 2-16 (default 8)", "fast-forward = 8",
+     [](KuvpacOptions& o, const OptionValue& v) {
+         o.game.fastForward = static_cast<int32_t>(v.number);
+     }},
+    {"record", OptionType::Text, "FILE", 0, 0, "one file name",
+     "record the run's inputs as a movie, written at the end", "record = \"run.kuvmovie\"",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.recordPath = v.text; }},
+    {"play", OptionType::Text, "FILE", 0, 0, "one file name",
+     "play a movie from its start; then the keys take over", "play = \"run.kuvmovie\"",
+     [](KuvpacOptions& o, const OptionValue& v) { o.game.playPath = v.text; }},
 };
+
+// What a player wants of a cabinet: the key in the next picture, the turn
+// the game decides shown in it too, at the board's own rate.
+constexpr int32_t kArcadeRunAhead = 1;
 
 // The options of the command line alone: where the settings are, and the
 // requests that run no game.
@@ -201,6 +238,15 @@ bool parseKuvpacCommandLine(int argc, const char* const* argv, KuvpacCommandLine
 void applyCommandLine(const KuvpacCommandLine& line, KuvpacOptions& options) {
     for (const KuvpacCommandLine::Given& given : line.given)
         given.spec->store(options, given.value);
+    settleArcade(options);
+}
+
+void settleArcade(KuvpacOptions& options) {
+    if (!options.arcade) return;
+    FrameTiming& timing = options.game.timing;
+    timing.lowLatency = true;
+    timing.trueRate = true;
+    if (!options.runAheadGiven) timing.runAhead = kArcadeRunAhead;
 }
 
 bool parseKuvpacOptions(int argc, const char* const* argv, KuvpacOptions& options,

@@ -16,6 +16,12 @@
 struct KuvpacOptions {
     GameOptions game;
     DisplayOptions display;
+    // --arcade stands for three options, --low-latency, --true-rate and
+    // --run-ahead 1; a --run-ahead given anywhere keeps its own count. It is
+    // settled once the settings file and the command line have both been
+    // laid over (settleArcade), so neither order nor place matters.
+    bool arcade = false;
+    bool runAheadGiven = false;
 };
 
 // One option, as the command line (--NAME, --NAME VALUE or --NAME=VALUE)
@@ -75,8 +81,11 @@ struct KuvpacCommandLine {
 // says why in `error`.
 bool parseKuvpacCommandLine(int argc, const char* const* argv, KuvpacCommandLine& line,
                             std::string& error);
-// The given options over `options`: the command line wins.
+// The given options over `options`: the command line wins. Then
+// settleArcade.
 void applyCommandLine(const KuvpacCommandLine& line, KuvpacOptions& options);
+// With arcade set, the three options it stands for are on.
+void settleArcade(KuvpacOptions& options);
 // The command line alone over the defaults, as without a settings file.
 // False on any fault, and on --help, --version or --write-config, which are
 // no options to run with.

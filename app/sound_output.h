@@ -15,15 +15,14 @@
 // recorder as the board made them.
 class SoundOutput {
   public:
-    // The queue's hard cap: far above where the pacer keeps it, reached only
-    // when the device stops taking samples.
-    static constexpr uint32_t kQueueCap = 2 * SoundPacer::kBoundSamples;
-
     explicit SoundOutput(AudioPlayer& device) : device(device) {}
 
-    // Switches the device from idle to the board's 48 kHz stream; false
-    // when no device opens (AudioPlayer::streamProblem says why).
-    bool start();
+    // Switches the device from idle to the board's 48 kHz stream, for a
+    // loop that runs speedPercent of 60 frames per second (25-400): each
+    // board frame's sound then lasts as long as the frame is shown, slowed
+    // and lowered or sped up and raised like a tape. False when no device
+    // opens (AudioPlayer::streamProblem says why).
+    bool start(int32_t speedPercent = 100);
     // The volume of what the stream gets, 0 to 100.
     void setVolume(int32_t percent) { amplifier.setVolume(percent); }
     // Every frame's sound also goes to the recorder (null: none). Without a
@@ -33,8 +32,16 @@ class SoundOutput {
     // to the stream and the recorder. False when the stream ended in this
     // very frame: the device refused the samples or has gone.
     bool playFrame(PacmanMachine* board);
+    // A frame that is not heard (a fast-forward): the board's generator
+    // runs on as in a recording, the recorder gets the frame's 800 samples
+    // as silence, and the stream only as much silence as keeps its queue
+    // at the target, however fast the loop runs. False as playFrame.
+    bool playMuted(PacmanMachine* board);
     // The number of samples the last frame had.
     int32_t lastCount() const { return frameSound.lastCount(); }
+    // The queue's hard cap: far above where the pacer keeps it, reached only
+    // when the device stops taking samples.
+    uint32_t queueCap() const { return 2 * pacer.boundSamples(); }
 
   private:
     AudioPlayer& device;

@@ -35,11 +35,10 @@ int32_t SoundPacer::nextCount(uint32_t queued) {
     const double error = target - smoothed;
     // The integral is held within what the count can reach, so a long stall
     // does not wind it up beyond recovery.
-    learned = std::clamp(learned + error * kIntegral, static_cast<double>(kMinSamples - nominal),
-                         static_cast<double>(kMaxSamples - nominal));
+    learned = std::clamp(learned + error * kIntegral, static_cast<double>(minimum - nominal),
+                         static_cast<double>(maximum - nominal));
     const double count = nominal + learned + error * kProportional;
-    const int32_t samples =
-        std::clamp(static_cast<int32_t>(std::lround(count)), kMinSamples, kMaxSamples);
+    const int32_t samples = std::clamp(static_cast<int32_t>(std::lround(count)), minimum, maximum);
     afterLastPush = static_cast<int64_t>(queued) + samples;
     return samples;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // How many samples each engine frame hands the audio device. The paced loop
@@ -27,12 +28,24 @@ class SoundPacer {
     // The queue's bound at the paced loop's rate: target, one frame and one
     // large device block.
     static constexpr uint32_t kBoundSamples = 4800;
-    static constexpr int32_t kMinSamples = 400;
-    static constexpr int32_t kMaxSamples = 2400;
     // Frames of play over which the drain is first measured.
     static constexpr int32_t kCalibrationFrames = 16;
 
-    explicit SoundPacer(int32_t nominalSamples) : nominal(nominalSamples) {}
+    // nominalSamples: what a frame drains at the loop's intended rate, 800
+    // at 60 frames per second; a loop slowed to 15 frames per second drains
+    // 3200, one sped up to 240 drains 200. A frame's count stays within half
+    // and three times that.
+    explicit SoundPacer(int32_t nominalSamples)
+        : nominal(nominalSamples), minimum(nominalSamples / 2), maximum(3 * nominalSamples) {}
+
+    int32_t minSamples() const { return minimum; }
+    int32_t maxSamples() const { return maximum; }
+    // Where the queue stays at this loop's rate: its target (two frames at
+    // least), one frame and one large device block; kBoundSamples at 60
+    // frames per second.
+    uint32_t boundSamples() const {
+        return std::max(kBoundSamples, static_cast<uint32_t>(4 * nominal) + kTargetSamples);
+    }
 
     // The count for the frame about to be queued, given the samples still
     // waiting in the device's queue.
@@ -42,6 +55,8 @@ class SoundPacer {
     void measureDrain(uint32_t queued);
 
     int32_t nominal;
+    int32_t minimum;
+    int32_t maximum;
     double smoothed = kTargetSamples;
     double learned = 0; // the device's drain per frame minus the nominal
     int64_t afterLastPush = -1;

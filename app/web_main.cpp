@@ -57,6 +57,8 @@ GameOptions pageOptions() {
     // The page's sound button mutes and unmutes the stream; the board's
     // sound is always rendered, so it is there the moment sound is on.
     options.sound = true;
+    // The page's memory is fixed and small (32 MB): no rewind history.
+    options.rewindMemory = 0;
     return options;
 }
 

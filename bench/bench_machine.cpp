@@ -15,6 +15,7 @@
 #include "app/frame_sound.h"
 #include "app/game_engine.h"
 #include "app/picture.h"
+#include "app/run_ahead.h"
 #include "machine/pacman_machine.h"
 
 // Counts heap allocations, so the benchmarks can show that a frame makes none.
@@ -309,6 +310,24 @@ void BM_Amplifier(benchmark::State& state) {
     reportAllocations(state, before);
 }
 BENCHMARK(BM_Amplifier)->Arg(800)->Arg(2400)->Unit(benchmark::kMicrosecond);
+
+// A frame drawn N frames ahead, as --low-latency --run-ahead N draws every
+// frame: the real frame, the board saved, run N frames on, drawn, and
+// loaded back. Arg 0 is the plain drawn frame; what run-ahead adds is the
+// difference, N more board frames and one save and load.
+void BM_RunAheadFrame(benchmark::State& state) {
+    Frame f;
+    RunAhead ahead(static_cast<int32_t>(state.range(0)));
+    const int64_t before = allocationCount;
+    for (auto _ : state) {
+        f.board->runFrame();
+        ahead.runAhead(*f.board, ahead.frames());
+        f.draw();
+        ahead.restore(*f.board);
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_RunAheadFrame)->DenseRange(0, RunAhead::kMaxFrames)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -35,11 +35,17 @@ double childCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// What the second half of a run saw: the summed queue and samples per frame.
+struct Observed {
+    double queued = 0;
+    double samples = 0;
+};
+
 // Coin and start, then the left arrow held, for ten seconds.
 class TimedGame : public GameEngine {
   public:
-    TimedGame(const EngineParams& params, const GameOptions& options, double& queuedSum)
-        : GameEngine(params, options), queuedSum(queuedSum) {}
+    TimedGame(const EngineParams& params, const GameOptions& options, Observed& observed)
+        : GameEngine(params, options), observed(observed) {}
     void preUpdate() override {
         ++frame;
         if (frame == 30) input->keyDown(KEY_SPACE);
@@ -51,24 +57,26 @@ class TimedGame : public GameEngine {
     void postUpdate() override {
         // Half the frame's samples wait behind the queue's older ones: the
         // mean time a sample spends queued, in the second half of the run.
-        if (frame > kFrames / 2 && audio->isStreaming())
-            queuedSum += audio->queuedSamples() - soundOutput().lastCount() / 2.0;
+        if (frame > kFrames / 2 && audio->isStreaming()) {
+            observed.queued += audio->queuedSamples() - soundOutput().lastCount() / 2.0;
+            observed.samples += soundOutput().lastCount();
+        }
         if (frame == kFrames) quit(0);
     }
 
   private:
-    double& queuedSum;
+    Observed& observed;
     int32_t frame = 0;
 };
 
-void runGame(benchmark::State& state, bool sound) {
+void runGame(benchmark::State& state, bool sound, bool trueRate = false) {
     setenv("SDL_AUDIODRIVER", "disk", 0);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
     if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::filesystem::current_path(KUV_DEMO_DIR);
     double cpu = 0;
     double wall = 0;
-    double queuedSum = 0;
+    Observed observed;
     for (auto _ : state) {
         int channel[2];
         if (pipe(channel) != 0) return state.SkipWithError("no pipe");
@@ -77,24 +85,31 @@ void runGame(benchmark::State& state, bool sound) {
         const pid_t child = fork();
         if (child == 0) {
             close(channel[0]);
+            GameOptions options;
+            options.sound = sound;
+            options.timing.trueRate = trueRate;
             runEngine([&](const EngineParams& params) {
-                return new TimedGame(params, GameOptions{.sound = sound}, queuedSum);
+                return new TimedGame(params, options, observed);
             });
-            const ssize_t sent = write(channel[1], &queuedSum, sizeof queuedSum);
-            _exit(sent == sizeof queuedSum ? 0 : 1);
+            const ssize_t sent = write(channel[1], &observed, sizeof observed);
+            _exit(sent == sizeof observed ? 0 : 1);
         }
         close(channel[1]);
-        const ssize_t got = read(channel[0], &queuedSum, sizeof queuedSum);
+        const ssize_t got = read(channel[0], &observed, sizeof observed);
         close(channel[0]);
         int status = 0;
         waitpid(child, &status, 0);
         cpu = childCpuSeconds() - cpuBefore;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-        if (got != sizeof queuedSum || status != 0) return state.SkipWithError("the run failed");
+        if (got != sizeof observed || status != 0) return state.SkipWithError("the run failed");
     }
     state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
     state.counters["fps"] = kFrames / wall;
-    if (sound) state.counters["queue_ms"] = queuedSum / (kFrames / 2) / 48.0;
+    if (sound) {
+        state.counters["queue_ms"] = observed.queued / (kFrames / 2) / 48.0;
+        // The pitch: 800 samples per frame is the board's own at 48 kHz.
+        state.counters["samples_per_frame"] = observed.samples / (kFrames / 2);
+    }
 }
 
 void BM_RealProgramSilent(benchmark::State& state) {
@@ -106,6 +121,16 @@ void BM_RealProgramWithSound(benchmark::State& state) {
     runGame(state, true);
 }
 BENCHMARK(BM_RealProgramWithSound)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// At the true rate the device drains 800 samples per frame, so the pacer
+// settles there: the board's own pitch.
+void BM_RealProgramWithSoundAtTheTrueRate(benchmark::State& state) {
+    runGame(state, true, true);
+}
+BENCHMARK(BM_RealProgramWithSoundAtTheTrueRate)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

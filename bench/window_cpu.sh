@@ -8,18 +8,28 @@
 # in BUILD_DIR/demo, waits two seconds for it to settle, then reads the
 # process's CPU time (every thread, user and system) over SECONDS and prints
 # it as a share of the wall-clock time.
+#
+# With KUVPAC set to a command (KUVPAC="wine build-win/bin/kuvpac.exe"), that
+# runs instead, on the display in DISPLAY, where its server (wine's) is.
 set -u
 build=$(cd "${1:?usage: $0 BUILD_DIR [SECONDS] [OPTIONS...]}" && pwd)
 seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
-exec 3< <(Xvfb -displayfd 1 -screen 0 2048x1800x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
-read -r -t 5 _ xvfb <&3
-read -r -t 20 display <&3
+xvfb=
+if [ -n "${KUVPAC:-}" ]; then
+  read -r -a program <<<"$KUVPAC"
+  display=${DISPLAY#:}
+else
+  program=("$build/bin/kuvpac")
+  exec 3< <(Xvfb -displayfd 1 -screen 0 2048x1800x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
+  read -r -t 5 _ xvfb <&3
+  read -r -t 20 display <&3
+fi
 [ -n "${display:-}" ] || { echo "no virtual X server"; exit 1; }
 # The program goes first: one whose display vanishes under it is no measure.
-trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null && wait "$pid"; kill "$xvfb" 2>/dev/null' EXIT
+trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null && wait "$pid"; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null' EXIT
 cd "$build/demo" || exit 1
-DISPLAY=:$display SDL_AUDIODRIVER=dummy "$build/bin/kuvpac" "$@" &
+DISPLAY=:$display SDL_AUDIODRIVER=dummy "${program[@]}" "$@" >/dev/null 2>&1 &
 pid=$!
 sleep 2
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }

@@ -16,7 +16,7 @@ if(NOT kuv_em_config EQUAL 0 OR NOT EXISTS "${KUV_EMSCRIPTEN_ROOT}/cmake/Modules
 endif()
 include("${KUV_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 
-# The sysroot holds zlib and minizip, built from Debian's sources.
+# The sysroot holds zlib, minizip and LZ4, built from Debian's sources.
 set(KUV_WEB_SYSROOT "" CACHE PATH "Target libraries built by scripts/web_sysroot.sh")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KUV_WEB_SYSROOT)
 if(KUV_WEB_SYSROOT)

@@ -76,7 +76,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KUV_PACKAGE_MAINTAINER}")
 # in "games" must keep its programs in /usr/games).
 set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries (SDL2, minizip, zlib, libpng, the C and C++
+# The runtime libraries (SDL2, minizip, zlib, libpng, LZ4, the C and C++
 # libraries) as dpkg-shlibdeps finds them in the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

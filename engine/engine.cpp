@@ -48,6 +48,31 @@ void Engine::setFps(int32_t n) {
     if (n <= 0) return;
     fps = n;
     framePeriod = 1000000 / n;
+    trueRate.setFps(n);
+}
+
+void Engine::setPacing(Pacing mode) {
+    if (mode == pacing) return;
+    pacing = mode;
+    trueRate.restart();
+}
+
+void Engine::pace() {
+    switch (pacing) {
+    case Pacing::Designed: paceDesigned(); return;
+    case Pacing::TrueRate: trueRate.wait(); break;
+    case Pacing::Unpaced: break;
+    }
+    // The designed pacing's own reading stays current, so going back to it
+    // waits a period from here rather than from long ago.
+    lastFrameTime = getTimeMicros();
+}
+
+void Engine::setFramePeriod(int32_t micros) {
+    if (micros <= 0) return;
+    framePeriod = micros;
+    fps = (1000000 + micros / 2) / micros;
+    trueRate.setPeriod(micros);
 }
 
 // Waits out the rest of the frame period. The difference of two wrapping
@@ -55,7 +80,7 @@ void Engine::setFps(int32_t n) {
 // an overrun (or a clock that went backwards) waits nothing and is not made
 // up later. The period restarts after the wait, so the hooks' time counts
 // against the next frame.
-void Engine::pace() {
+void Engine::paceDesigned() {
     const uint32_t now = getTimeMicros();
     const int32_t elapsed = static_cast<int32_t>(now - lastFrameTime);
     if (elapsed >= 0 && elapsed < framePeriod)
@@ -90,6 +115,10 @@ void Engine::quit(int32_t code) {
 
 void Engine::tick() {
     pace();
+    frame();
+}
+
+void Engine::frame() {
     beginFrame();
     preUpdate();
     update();

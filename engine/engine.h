@@ -7,6 +7,7 @@
 #include "engine/audio_player.h"
 #include "engine/display.h"
 #include "engine/draw2d.h"
+#include "engine/frame_pacer.h"
 #include "engine/fullscreen_keys.h"
 #include "engine/input.h"
 #include "engine/platform/platform.h"
@@ -17,6 +18,20 @@ struct EngineParams {
     platform::Window& window;
     int32_t& width;
     int32_t& height;
+};
+
+// When the main loop takes the window's events.
+enum class EventTiming : uint8_t {
+    // The designed loop: at most one event per pass, before the tick, whose
+    // wait comes first; a key that arrives during the wait waits for the
+    // next pass, and each further event queued behind it costs a frame.
+    OnePerPass,
+    // The wait first, then every event pending at its end, then the frame:
+    // a key that arrives during a frame or its wait is in the very next
+    // frame. An event that would undo one taken in the same pass (a key let
+    // go that went down) waits for the next, so every press still lasts a
+    // frame (EventBatch).
+    AllAfterWait,
 };
 
 // The base of an application with a fixed frame rate. The application
@@ -47,8 +62,23 @@ class Engine {
     int32_t isRunning() const { return running; }
     // n must be positive; other values are ignored.
     void setFps(int32_t n);
-    // Paces, runs the hooks, presents and drops the one-frame input edges.
+    // The frame period itself, for a rate that is no whole number of frames
+    // per second (a game slowed to a third); positive microseconds, other
+    // values are ignored. The rate reads as the nearest whole number.
+    void setFramePeriod(int32_t micros);
+    // Paces, runs the hooks, presents and drops the one-frame input edges:
+    // pace, then frame.
     void tick();
+    // The two halves of a tick, for a main loop that takes its events
+    // between them: the wait for the frame's time, and the frame itself.
+    void pace();
+    void frame();
+    // How tick waits; the designed pacing unless an application sets
+    // another. Takes effect at the next wait.
+    void setPacing(Pacing mode);
+    Pacing getPacing() const { return pacing; }
+    void setEventTiming(EventTiming timing) { eventTiming = timing; }
+    EventTiming getEventTiming() const { return eventTiming; }
     // One event of the main window, between two ticks: keys and the mouse
     // go to Input (and plain keys on to keyEvent), the full screen keys to
     // the Display.
@@ -105,8 +135,12 @@ class Engine {
     std::unique_ptr<Draw2D> draw2d;
 
   private:
-    void pace();
+    void paceDesigned();
     void handleKey(const platform::Event& event);
+
+    Pacing pacing = Pacing::Designed;
+    TrueRatePacer trueRate{platformClock()};
+    EventTiming eventTiming = EventTiming::OnePerPass;
 
     FullscreenKeys fullscreenKeys;
     bool engineFullscreenKeys = true;

@@ -62,13 +62,41 @@ bool MainLoop::begin(const EngineFactory& create, const DisplayOptions& display)
 bool MainLoop::pass() {
     if (!running) return false;
     if (application->quitRequested()) return end(application->getExitCode());
-    platform::Event event;
-    if (platform::pollEvent(event)) {
-        if (event.kind == platform::EventKind::Quit) return end(event.code);
-        if (event.kind == platform::EventKind::Close) return end(0);
-        application->handleEvent(event);
+    if (application->getEventTiming() == EventTiming::AllAfterWait) {
+        application->pace();
+        if (!takePendingEvents()) return false;
+        application->frame();
+        return true;
     }
+    platform::Event event;
+    if (platform::pollEvent(event) && !dispatch(event)) return false;
     application->tick();
+    return true;
+}
+
+bool MainLoop::dispatch(const platform::Event& event) {
+    if (event.kind == platform::EventKind::Quit) return end(event.code);
+    if (event.kind == platform::EventKind::Close) return end(0);
+    application->handleEvent(event);
+    return true;
+}
+
+bool MainLoop::takePendingEvents() {
+    batch.clear();
+    platform::Event event;
+    if (haveWaiting) {
+        haveWaiting = false;
+        batch.admit(waiting);
+        if (!dispatch(waiting)) return false;
+    }
+    while (platform::pollEvent(event)) {
+        if (!batch.admit(event)) {
+            waiting = event;
+            haveWaiting = true;
+            return true;
+        }
+        if (!dispatch(event)) return false;
+    }
     return true;
 }
 
@@ -80,6 +108,7 @@ bool MainLoop::end(int code) {
 
 int MainLoop::finish() {
     running = false;
+    haveWaiting = false;
     if (application != nullptr) {
         application->stop();
         application.reset();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/event_batch.h"
 #include "engine/platform/platform.h"
 
 // Builds the application object from the construction record; nullptr when
@@ -44,9 +45,11 @@ class MainLoop {
     // window could be made (a line on stderr says why), no application, or
     // init failed.
     bool begin(const EngineFactory& create, const DisplayOptions& display = {});
-    // One pass: at most one event, then one tick. False, without a tick,
-    // once the loop has ended: a quit or close event was taken, or the
-    // application asked to quit in the pass before.
+    // One pass: at most one event, then one tick; or, where the
+    // application takes its events after the wait (AllAfterWait), the wait,
+    // every pending event, then the frame. False, without a frame, once the
+    // loop has ended: a quit or close event was taken, or the application
+    // asked to quit in the pass before.
     bool pass();
     // stop, destroy the application, close the window. Returns the exit
     // code: the quit event's code (0 when the window was closed), 1 when
@@ -55,8 +58,16 @@ class MainLoop {
 
   private:
     bool end(int code);
+    // Hands an event to the application; false when it ended the loop.
+    bool dispatch(const platform::Event& event);
+    // Every pending event up to the first that must wait for the next
+    // frame, which is kept for it; false when one ended the loop.
+    bool takePendingEvents();
 
     platform::UniqueWindow window;
+    EventBatch batch;
+    platform::Event waiting; // taken, but for the next frame
+    bool haveWaiting = false;
     std::unique_ptr<Engine> application;
     bool running = false;
     int exitCode = 0;

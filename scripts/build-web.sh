@@ -3,8 +3,8 @@
 # bin/kuvpac.js and bin/kuvpac.wasm (the emulator on the web back end), the
 # bundled ROM set demo/PUCKMAN.PAC, the page in site/, and kuvpac-web.zip
 # (the page, its script and style, kuvpac.js, kuvpac.wasm and PUCKMAN.PAC):
-# unzip it on any static web server. Installs what it needs; zlib and
-# minizip are built once from Debian's sources into build-web/sysroot and
+# unzip it on any static web server. Installs what it needs; zlib, minizip
+# and LZ4 are built once from Debian's sources into build-web/sysroot and
 # reused after that.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

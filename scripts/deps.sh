@@ -8,12 +8,12 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libminizip-dev libsdl2-dev libpng-dev nlohmann-json3-dev libtomlplusplus-dev
+  zlib1g-dev libminizip-dev libsdl2-dev libpng-dev liblz4-dev nlohmann-json3-dev libtomlplusplus-dev
   libasound2-dev
   pasmo python3
   libz80ex-dev
   clang libclang-rt-14-dev
-  libx11-dev libxfixes-dev libgl1-mesa-dri
+  libx11-dev libxtst-dev libxfixes-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick x11-utils evilwm
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )

@@ -107,7 +107,7 @@ echo "== fuzzing"
 # caused it in build-fuzz/. The targets may work in private directories of
 # their own, hence absolute paths.
 fuzz_targets=(rom_loader sound_prom save_state machine_state z80_script headless_options
-  kuvpac_options format_text)
+  kuvpac_options format_text movie_reader)
 fuzz_seconds=30
 fuzz_scratch=$(mktemp -d)
 if CC=clang CXX=clang++ cmake -S "$top" -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -54,12 +54,12 @@ check 'lintian finds no error and no warning in the package' \
 depends=$(dpkg-deb -f "$deb" Depends)
 has_runtimes() {
   local library
-  for library in libsdl2-2.0 zlib1g libminizip libpng16; do
+  for library in libsdl2-2.0 zlib1g libminizip libpng16 liblz4; do
     grep -qE "(^|, )$library[^ ,]* " <<<"$depends" || return 1
   done
 }
 why="Depends: $depends"
-check 'the package depends on the SDL2, zlib, minizip and libpng runtime packages' has_runtimes
+check 'the package depends on the SDL2, zlib, minizip, libpng and LZ4 runtime packages' has_runtimes
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"

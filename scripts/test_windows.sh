@@ -15,6 +15,10 @@
 #   - kuvpac.exe on screens of three sizes: where each scale's window goes,
 #     and the pointer over the full screen picture (screen_session.sh),
 #   - the start-up logs against the native program's (log_session.sh),
+#   - a coin in the window in each frame timing, counted in frames
+#     (latency_session.sh),
+#   - input movies: the native runner's played by kuvpac-headless.exe, and
+#     kuvpac.exe's, recorded in its window, played by both (movie_session.sh),
 # and measures the paced rate, CPU use, peak memory and the headless speed.
 #
 #   scripts/test_windows.sh NATIVE_BUILD_DIR
@@ -174,6 +178,17 @@ started=$(date +%s.%N)
 take_results < <("$top/tests/windows/settings_session.sh" "$work/settings" "$win/bin/kuvpac.exe" \
   "$native/bin/kuvpac" "$win/demo" "$top/tests/demo/golden")
 echo "MEASURE the settings session: $(seconds_since "$started") s"
+echo "-- movies: the native runner's under wine, kuvpac.exe's in both runners"
+started=$(date +%s.%N)
+take_results < <("$top/tests/windows/movie_session.sh" "$work/movies" "$win/bin/kuvpac.exe" \
+  "$win/bin/kuvpac-headless.exe" "$native/bin/kuvpac-headless" "$native/demo/PUCKMAN.PAC")
+echo "MEASURE the movie session: $(seconds_since "$started") s"
+
+echo "-- a coin in the window, counted in frames"
+started=$(date +%s.%N)
+take_results < <("$top/tests/windows/latency_session.sh" "$work/latency" \
+  "$win/bin/kuvpac_frame_probe.exe" "$win/demo/PUCKMAN.PAC")
+echo "MEASURE the frame-timing session: $(seconds_since "$started") s"
 
 echo "-- kuvpac.exe without PUCKMAN.PAC"
 take_results < <("$top/tests/windows/failed_set_session.sh" "$work/failed" "$win/bin/kuvpac.exe" \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds, once, the target libraries the browser build links: zlib and
-# minizip's reader, compiled with emcc from Debian's own source packages.
+# Builds, once, the target libraries the browser build links: zlib,
+# minizip's reader and LZ4's block compressor, compiled with emcc from
+# Debian's own source packages.
 # Emscripten's ports would download their sources at build time, so they are
 # not used. Everything is static.
 #
@@ -13,7 +14,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 sysroot=$(cd "$1" && pwd)
-recipe="zlib/bookworm minizip/bookworm emcc -O2 1"
+recipe="zlib/bookworm minizip/bookworm lz4/bookworm emcc -O2 2"
 stamp="$sysroot/.kuv-sysroot"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then exit 0; fi
 
@@ -27,10 +28,11 @@ work="$sysroot/.work"
 mkdir -p "$work" "$sysroot/include/minizip" "$sysroot/lib/pkgconfig"
 
 mapfile -t sources < <("$top/scripts/debian_source.sh" "$work/src" zlib/bookworm \
-  minizip/bookworm 2>"$work/sources.log")
-[ ${#sources[@]} -eq 2 ] || { cat "$work/sources.log" >&2; echo "sysroot: no Debian sources" >&2; exit 1; }
+  minizip/bookworm lz4/bookworm 2>"$work/sources.log")
+[ ${#sources[@]} -eq 3 ] || { cat "$work/sources.log" >&2; echo "sysroot: no Debian sources" >&2; exit 1; }
 zlib_src=${sources[0]}
 minizip_src=${sources[1]}
+lz4_src=${sources[2]}
 
 # Builds the C files $3... of directory $2 into the static library $1, each
 # object named after its source.
@@ -64,6 +66,13 @@ library minizip "$minizip_src" ioapi unzip zip mztools
 cp "$minizip_src"/{ioapi,unzip,zip,mztools,crypt}.h "$sysroot/include/minizip/"
 minizip_version=$(basename "$minizip_src" | sed 's/^minizip-//')
 
+# LZ4: the block compressor alone, which is all the rewind history uses.
+echo "sysroot: lz4"
+cflags=()
+library lz4 "$lz4_src/lib" lz4
+cp "$lz4_src/lib/lz4.h" "$sysroot/include/"
+lz4_version=$(basename "$lz4_src" | sed 's/^lz4-//')
+
 cat >"$sysroot/lib/pkgconfig/zlib.pc" <<PC
 prefix=$sysroot
 libdir=\${prefix}/lib
@@ -86,6 +95,17 @@ Version: $minizip_version
 Requires: zlib
 Libs: -L\${libdir} -lminizip
 Cflags: -I\${includedir}/minizip -I\${includedir}
+PC
+cat >"$sysroot/lib/pkgconfig/liblz4.pc" <<PC
+prefix=$sysroot
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: lz4
+Description: fast lossless compression, the block format
+Version: $lz4_version
+Libs: -L\${libdir} -llz4
+Cflags: -I\${includedir}
 PC
 
 echo "$recipe" >"$stamp"

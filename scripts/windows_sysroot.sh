@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, once, the target libraries the Windows programs link that Debian
 # has no mingw build of: GoogleTest and gmock from the sources the googletest
-# package installs, minizip and libpng from Debian's source packages. zlib is
+# package installs, minizip, libpng and LZ4 from Debian's source packages. zlib is
 # the toolchain's own (libz-mingw-w64-dev). Everything is static. The
 # header-only nlohmann-json and toml++ are copied in from Debian's packages
 # as they stand.
@@ -15,7 +15,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 sysroot=$(cd "$1" && pwd)
-recipe="googletest minizip/bookworm libpng1.6/bookworm nlohmann-json tomlplusplus static posix 4"
+recipe="googletest minizip/bookworm libpng1.6/bookworm lz4/bookworm nlohmann-json tomlplusplus static posix 4"
 stamp="$sysroot/.kuv-sysroot"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then exit 0; fi
 
@@ -38,10 +38,11 @@ cmake --build "$work/googletest" -j"$jobs" >>"$work/googletest.log"
 cmake --install "$work/googletest" >>"$work/googletest.log"
 
 mapfile -t sources < <("$top/scripts/debian_source.sh" "$work/src" minizip/bookworm \
-  libpng1.6/bookworm 2>"$work/sources.log")
-[ ${#sources[@]} -eq 2 ] || { cat "$work/sources.log" >&2; echo "sysroot: no Debian sources" >&2; exit 1; }
+  libpng1.6/bookworm lz4/bookworm 2>"$work/sources.log")
+[ ${#sources[@]} -eq 3 ] || { cat "$work/sources.log" >&2; echo "sysroot: no Debian sources" >&2; exit 1; }
 minizip_src=${sources[0]}
 png_src=${sources[1]}
+lz4_src=${sources[2]}
 
 # minizip: the reader and writer over the standard-file io layer, plus the
 # Win32 io layer the package builds on Windows. Code includes both <unzip.h>
@@ -77,6 +78,27 @@ cmake -S "$png_src" -B "$work/libpng" "${cross[@]}" -DPNG_SHARED=OFF -DPNG_STATI
   -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON >"$work/libpng.log"
 cmake --build "$work/libpng" -j"$jobs" >>"$work/libpng.log"
 cmake --install "$work/libpng" >>"$work/libpng.log"
+
+# LZ4: the block compressor alone (lz4.c), which is all the rewind history
+# uses; the frame format and the high-compression variant stay out.
+echo "sysroot: lz4"
+mkdir -p "$work/lz4"
+"$cc" -O2 -c "$lz4_src/lib/lz4.c" -o "$work/lz4/lz4.o"
+rm -f "$sysroot/lib/liblz4.a"
+"$ar" rcs "$sysroot/lib/liblz4.a" "$work/lz4/lz4.o"
+cp "$lz4_src/lib/lz4.h" "$sysroot/include/"
+lz4_version=$(basename "$lz4_src" | sed 's/^lz4-//')
+cat >"$sysroot/lib/pkgconfig/liblz4.pc" <<PC
+prefix=$sysroot
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: lz4
+Description: fast lossless compression, the block format
+Version: $lz4_version
+Libs: -L\${libdir} -llz4
+Cflags: -I\${includedir}
+PC
 
 # nlohmann-json: headers only, the same for every target. The cross build
 # looks for headers and CMake packages in the sysroot alone (the build

@@ -77,4 +77,13 @@ std::string kuvpacOptions(const uint8_t* data, size_t size);
 // Input: the output capacity (1 byte), then the format.
 std::string formatText(const uint8_t* data, size_t size);
 
+// An input movie of any bytes, read against a ROM set.
+//
+// Input: a mode byte (bit 0: the file's checksum is appended, made right;
+// bit 1: the running ROM set is the one the file names, else another), then
+// the file's bytes.
+std::string movieReader(const uint8_t* data, size_t size);
+// The input for a movie file (its checksum taken off and sealed again).
+std::vector<uint8_t> movieReaderInput(const std::vector<uint8_t>& file, bool ownRomSet);
+
 } // namespace fuzzcheck

@@ -23,16 +23,21 @@ struct KeyName {
     Key key;
     const char* name;
 };
-// The six keys the board reads, then the player's pause, save and load.
-constexpr std::array<KeyName, 9> kKeys{{{Key::Left, "left"},
-                                        {Key::Right, "right"},
-                                        {Key::Up, "up"},
-                                        {Key::Down, "down"},
-                                        {Key::Space, "space"},
-                                        {Key::Escape, "escape"},
-                                        {Key::P, "p"},
-                                        {Key::F5, "f5"},
-                                        {Key::F9, "f9"}}};
+// The six keys the board reads, then the player's pause, save and load,
+// rewind, fast-forward, frame advance and screenshot.
+constexpr std::array<KeyName, 13> kKeys{{{Key::Left, "left"},
+                                         {Key::Right, "right"},
+                                         {Key::Up, "up"},
+                                         {Key::Down, "down"},
+                                         {Key::Space, "space"},
+                                         {Key::Escape, "escape"},
+                                         {Key::P, "p"},
+                                         {Key::F5, "f5"},
+                                         {Key::F9, "f9"},
+                                         {Key::Backspace, "backspace"},
+                                         {Key::Tab, "tab"},
+                                         {Key::F6, "f6"},
+                                         {Key::F12, "f12"}}};
 
 const char* optionName(Key key) {
     for (const KeyName& entry : kKeys)
@@ -49,6 +54,9 @@ bool parse(const std::vector<std::string>& args, HeadlessOptions& options, std::
 
 std::string checkRanges(const HeadlessOptions& options) {
     if (options.frames < 1 || options.frames > kMaxCount) return "frames out of range";
+    if (options.timing.runAhead < 0 || options.timing.runAhead > FrameTiming::kMaxRunAhead)
+        return "run-ahead out of range";
+    if (options.timing.trueRate) return "the true rate in the unpaced runner";
     for (const ScriptedPress& press : options.presses) {
         if (press.frame < 1 || press.frame > options.frames) return "a press frame out of range";
         if (press.count < 1 || press.count > kMaxCount) return "a press count out of range";
@@ -73,7 +81,12 @@ std::vector<std::string> commandLine(const HeadlessOptions& options) {
     if (!options.saveStatePath.empty())
         args.insert(args.end(), {"--save-state", options.saveStatePath});
     if (!options.wavPath.empty()) args.insert(args.end(), {"--wav", options.wavPath});
+    if (!options.recordPath.empty()) args.insert(args.end(), {"--record", options.recordPath});
+    if (!options.playPath.empty()) args.insert(args.end(), {"--play", options.playPath});
     if (options.bench) args.push_back("--bench");
+    if (options.timing.lowLatency) args.push_back("--low-latency");
+    if (options.timing.runAhead != 0)
+        args.insert(args.end(), {"--run-ahead", std::to_string(options.timing.runAhead)});
     return args;
 }
 
@@ -104,6 +117,8 @@ std::string headlessOptions(const uint8_t* data, size_t size) {
         return {};
     }
     if (std::string fault = checkRanges(options); !fault.empty()) return fault;
+    if (!options.playPath.empty() && !options.loadStatePath.empty())
+        return "a movie accepted beside a state to start from";
 
     HeadlessOptions again;
     if (!parse(commandLine(options), again, error))
@@ -112,7 +127,8 @@ std::string headlessOptions(const uint8_t* data, size_t size) {
         again.rawPath != options.rawPath || again.pngPath != options.pngPath ||
         again.loadStatePath != options.loadStatePath ||
         again.saveStatePath != options.saveStatePath || again.wavPath != options.wavPath ||
-        again.bench != options.bench)
+        again.recordPath != options.recordPath || again.playPath != options.playPath ||
+        again.bench != options.bench || again.timing != options.timing)
         return "the canonical form of accepted options parses to other options";
     return {};
 }

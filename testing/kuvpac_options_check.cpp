@@ -66,8 +66,11 @@ bool same(const KuvpacOptions& a, const KuvpacOptions& b) {
     return a.game.archivePath == b.game.archivePath && a.game.dipSwitches == b.game.dipSwitches &&
            a.game.sound == b.game.sound && a.game.volume == b.game.volume &&
            a.game.requireRomSet == b.game.requireRomSet && a.game.bindings == b.game.bindings &&
-           a.display.scale == b.display.scale && a.display.fullscreen == b.display.fullscreen &&
-           a.display.visible == b.display.visible;
+           a.game.speedPercent == b.game.speedPercent && a.game.fastForward == b.game.fastForward &&
+           a.game.recordPath == b.game.recordPath && a.game.playPath == b.game.playPath &&
+           a.game.rewindMemory == b.game.rewindMemory && a.display.scale == b.display.scale &&
+           a.display.fullscreen == b.display.fullscreen && a.display.visible == b.display.visible &&
+           a.game.timing == b.game.timing && a.arcade == b.arcade;
 }
 
 } // namespace
@@ -101,7 +104,18 @@ std::string kuvpacOptions(const uint8_t* data, size_t size) {
         return "a scale out of range";
     if (options.game.volume < 0 || options.game.volume > GameOptions::kMaxVolume)
         return "a volume out of range";
+    const FrameTiming& timing = options.game.timing;
+    if (timing.runAhead < 0 || timing.runAhead > FrameTiming::kMaxRunAhead)
+        return "a run-ahead out of range";
+    if (options.arcade && !(timing.lowLatency && timing.trueRate))
+        return "--arcade left one of the options it stands for off";
     if (options.game.requireRomSet) return "the window program came to require its ROM set";
+    if (options.game.speedPercent < GameOptions::kMinSpeed ||
+        options.game.speedPercent > GameOptions::kMaxSpeed)
+        return "a speed out of range";
+    if (options.game.fastForward < GameOptions::kMinFastForward ||
+        options.game.fastForward > GameOptions::kMaxFastForward)
+        return "a fast-forward multiple out of range";
     if (!(options.game.bindings == Bindings::defaults()))
         return "the command line changed the keys";
     if (line.writeConfig && !line.given.empty())

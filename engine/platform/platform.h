@@ -351,6 +351,18 @@ uint32_t timeMicros();
 // only yields the processor.
 void sleepMicros(uint32_t micros);
 
+// The system's finest monotonic clock in microseconds from an arbitrary
+// start, 64 bits wide so it never wraps in a run: the desktop API's
+// performance counter, the POSIX monotonic clock, the page's clock. For
+// pacing to absolute deadlines, finer than the millisecond timer.
+uint64_t preciseMicros();
+// Sleeps about micros microseconds, as finely as the system's timers allow
+// (under a millisecond where they can), and may wake late by their slack;
+// where the system cannot sleep that finely it sleeps less rather than
+// more, so a caller that must not oversleep checks preciseMicros after.
+// 0 only yields the processor.
+void sleepPreciseMicros(uint32_t micros);
+
 // ---- Audio -----------------------------------------------------------------
 
 // A stream of mono signed 16-bit samples at sampleRate to the default

@@ -29,6 +29,25 @@ TEST(HeadlessOptions, ReadsEveryOptionInAnyOrder) {
     EXPECT_EQ(o.presses[0].key, platform::Key::Left);
     EXPECT_EQ(o.presses[0].count, 2);
     EXPECT_EQ(o.presses[1].key, platform::Key::Escape);
+    EXPECT_EQ(o.timing, FrameTiming{}) << "the designed frame unless asked";
+}
+
+TEST(HeadlessOptions, ReadsTheFrameTiming) {
+    const std::vector<std::pair<std::vector<const char*>, FrameTiming>> cases = {
+        {{"--low-latency"}, {.lowLatency = true}},
+        {{"--run-ahead", "0"}, {}},
+        {{"--run-ahead", "1"}, {.runAhead = 1}},
+        {{"--run-ahead", "004"}, {.runAhead = 4}},
+        {{"--run-ahead", "2", "--low-latency"}, {.lowLatency = true, .runAhead = 2}},
+    };
+    for (const auto& [timing, expected] : cases) {
+        std::vector<const char*> args{"--frames", "9"};
+        args.insert(args.end(), timing.begin(), timing.end());
+        HeadlessOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.timing, expected) << error;
+    }
 }
 
 TEST(HeadlessOptions, OneOutputMayBeStandardOutput) {
@@ -48,14 +67,36 @@ TEST(HeadlessOptions, OneOutputMayBeStandardOutput) {
 TEST(HeadlessOptions, MapsEveryKeyNameToItsKey) {
     using platform::Key;
     const std::vector<std::pair<const char*, Key>> keys = {
-        {"1:left:1", Key::Left}, {"1:up:1", Key::Up},       {"1:right:1", Key::Right},
-        {"1:down:1", Key::Down}, {"1:space:1", Key::Space}, {"1:escape:1", Key::Escape},
-        {"1:p:1", Key::P},       {"1:f5:1", Key::F5},       {"1:f9:1", Key::F9}};
+        {"1:left:1", Key::Left},   {"1:up:1", Key::Up},
+        {"1:right:1", Key::Right}, {"1:down:1", Key::Down},
+        {"1:space:1", Key::Space}, {"1:escape:1", Key::Escape},
+        {"1:p:1", Key::P},         {"1:f5:1", Key::F5},
+        {"1:f9:1", Key::F9},       {"1:backspace:1", Key::Backspace},
+        {"1:tab:1", Key::Tab},     {"1:f6:1", Key::F6},
+        {"1:f12:1", Key::F12}};
     for (const auto& [press, code] : keys) {
         HeadlessOptions o;
         std::string error;
         ASSERT_TRUE(parse({"--frames", "1", "--press", press}, o, error)) << press;
         EXPECT_EQ(o.presses.at(0).key, code) << press;
+    }
+}
+
+TEST(HeadlessOptions, TakesTheMoviesButAPlaybackWithoutAStateToStartFrom) {
+    HeadlessOptions o;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--frames", "9", "--record", "out.kuvmovie", "--play", "in.kuvmovie"}, o, error))
+        << error;
+    EXPECT_EQ(o.recordPath, "out.kuvmovie");
+    EXPECT_EQ(o.playPath, "in.kuvmovie");
+    for (const std::vector<const char*>& bad :
+         {std::vector<const char*>{"--frames", "9", "--play", "a", "--load-state", "b"},
+          {"--frames", "9", "--record", ""},
+          {"--frames", "9", "--play"},
+          {"--frames", "9", "--record", "a", "--record", "a"}}) {
+        EXPECT_FALSE(parse(bad, o, error));
+        EXPECT_FALSE(error.empty());
     }
 }
 
@@ -98,6 +139,13 @@ TEST(HeadlessOptions, RefusesMalformedOrOutOfRangeArguments) {
         {"--frames", "5", "--wav"},
         {"--frames", "5", "--wav", ""},
         {"--frames", "5", "--wav", "a.wav", "--wav", "b.wav"},
+        {"--frames", "5", "--low-latency", "--low-latency"},
+        {"--frames", "5", "--run-ahead"},
+        {"--frames", "5", "--run-ahead", "5"},
+        {"--frames", "5", "--run-ahead", "-1"},
+        {"--frames", "5", "--run-ahead", "1", "--run-ahead", "1"},
+        {"--frames", "5", "--true-rate"},
+        {"--frames", "5", "--arcade"},
         {"--frames", "5", "--verbose"},
         {"--frames", "5", "extra"},
         // Standard output takes one file, and no --bench line beside it.

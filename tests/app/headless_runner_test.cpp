@@ -511,6 +511,49 @@ TEST_F(HeadlessStates, APausedRunEndsLikeTheRunWithoutThePause) {
     }
 }
 
+// Run ahead, the runner's board, its sound and its save state are the run's
+// without; only the picture is the future: after 596 frames 4 ahead it is
+// the plain run's after 600, no key changing in between.
+TEST_F(HeadlessStates, RunAheadChangesThePictureOnly) {
+    // Rendering the sound moves the sound generator's phases, so the state
+    // to compare with is that of a plain run with --wav too.
+    const std::vector<std::string> game = gamePresses(1, 600, 0);
+    const RunResult plain = runAndKeep(concat({"--frames", "600", "--wav", "plain.wav"}, game));
+    const std::vector<uint8_t> plainSound = readFileBytes("plain.wav");
+    ASSERT_EQ(plainSound.size(), kWavHeaderSize + 600 * 800 * 2);
+    for (const char* ahead : {"1", "4"}) {
+        SCOPED_TRACE(ahead);
+        const RunResult run = runAndKeep(
+            concat({"--frames", "600", "--run-ahead", ahead, "--wav", "ahead.wav"}, game));
+        EXPECT_TRUE(run.state == plain.state);
+        EXPECT_TRUE(readFileBytes("ahead.wav") == plainSound);
+        EXPECT_FALSE(run.raw == plain.raw) << "the picture of a later frame";
+    }
+    const RunResult early = runAndKeep(concat({"--frames", "596", "--run-ahead", "4"}, game));
+    EXPECT_TRUE(early.raw == uninterrupted.raw);
+}
+
+// With --low-latency a coin that goes down before frame F shows in the
+// picture after frame F; the designed frame reads it a frame later and
+// draws on odd frames, so F = 60 shows it after frame 61.
+TEST_F(HeadlessStates, ALowLatencyCoinShowsInTheFrameItGoesDownBefore) {
+    const auto picture = [](std::vector<std::string> args) {
+        args.insert(args.end(), {"--raw", "coin.raw"});
+        EXPECT_EQ(runProgram(kRunner, args).status, 0);
+        return readFileBytes("coin.raw");
+    };
+    for (const bool lowLatency : {false, true}) {
+        SCOPED_TRACE(lowLatency);
+        const std::vector<std::string> mode =
+            lowLatency ? std::vector<std::string>{"--low-latency"} : std::vector<std::string>{};
+        const auto without = picture(concat({"--frames", "60"}, mode));
+        const auto with = picture(concat({"--frames", "60", "--press", "60:space:4"}, mode));
+        EXPECT_EQ(with != without, lowLatency);
+        const auto later = picture(concat({"--frames", "61", "--press", "60:space:4"}, mode));
+        EXPECT_FALSE(later == picture(concat({"--frames", "61"}, mode)));
+    }
+}
+
 // The first engine frame (from 1) where two recordings differ, 0 where none
 // does; a recording that is longer or shorter differs after its end.
 size_t firstDifferentFrame(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {

@@ -129,7 +129,7 @@ TEST(KeyActions, FirstDownsPlayTheMostSpecificChord) {
         {Key::Space, 0, true, "", false}, // the cabinet's: through Input
         {Key::Space, 0, false, "", false},
         {Key::PadA, 0, true, "", false},
-        {Key::F12, 0, true, "", false},
+        {Key::F10, 0, true, "", false},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& s = steps[i];

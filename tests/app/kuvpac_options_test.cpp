@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/key_bindings.h"
 #include "app/kuvpac_options.h"
+#include "app/settings_file.h"
 
 namespace {
 
@@ -34,6 +35,84 @@ TEST(KuvpacOptions, NoArgumentsIsTheDesignedProgram) {
     EXPECT_EQ(o.game.bindings, Bindings::defaults());
     EXPECT_EQ(o.display.scale, 0);
     EXPECT_FALSE(o.display.fullscreen);
+    EXPECT_EQ(o.game.timing, FrameTiming{});
+}
+
+TEST(KuvpacOptions, ReadsTheFrameTimingAndArcadeIsAllThree) {
+    const std::vector<std::pair<std::vector<const char*>, FrameTiming>> cases = {
+        {{"--low-latency"}, {.lowLatency = true}},
+        {{"--true-rate"}, {.trueRate = true}},
+        {{"--true-rate=false"}, {}},
+        {{"--run-ahead", "0"}, {}},
+        {{"--run-ahead=3"}, {.runAhead = 3}},
+        {{"--run-ahead", "4", "--true-rate"}, {.runAhead = 4, .trueRate = true}},
+        {{"--arcade"}, {.lowLatency = true, .runAhead = 1, .trueRate = true}},
+        {{"--arcade=false"}, {}},
+        {{"--arcade", "--run-ahead", "2"}, {.lowLatency = true, .runAhead = 2, .trueRate = true}},
+        {{"--run-ahead", "0", "--arcade"}, {.lowLatency = true, .runAhead = 0, .trueRate = true}},
+        {{"--arcade", "--low-latency", "--true-rate"},
+         {.lowLatency = true, .runAhead = 1, .trueRate = true}},
+        {{"--arcade", "--low-latency=false"},
+         {.lowLatency = true, .runAhead = 1, .trueRate = true}}, // all three, as it says
+    };
+    for (const auto& [args, timing] : cases) {
+        SCOPED_TRACE(shown(args));
+        KuvpacOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.game.timing, timing);
+        EXPECT_EQ(o.game.archivePath, "PUCKMAN.PAC") << "nothing else changes";
+        EXPECT_EQ(o.display.scale, 0);
+    }
+}
+
+// The settings file and the command line together: --arcade's run-ahead 1
+// gives way to a run-ahead either of them names, and the command line's
+// --arcade=false takes back the file's arcade = true, whatever the order.
+TEST(KuvpacOptions, ArcadeIsSettledOverTheSettingsFileAndTheCommandLine) {
+    struct Case {
+        const char* file;
+        std::vector<const char*> args;
+        FrameTiming timing;
+    };
+    const std::vector<Case> cases = {
+        {"arcade = true\n", {}, {.lowLatency = true, .runAhead = 1, .trueRate = true}},
+        {"arcade = true\n",
+         {"--run-ahead", "2"},
+         {.lowLatency = true, .runAhead = 2, .trueRate = true}},
+        {"run-ahead = 3\n", {"--arcade"}, {.lowLatency = true, .runAhead = 3, .trueRate = true}},
+        {"arcade = true\nrun-ahead = 0\n",
+         {},
+         {.lowLatency = true, .runAhead = 0, .trueRate = true}},
+        {"arcade = true\n", {"--arcade=false"}, {}},
+        {"low-latency = true\ntrue-rate = true\n", {}, {.lowLatency = true, .trueRate = true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + shown(c.args));
+        KuvpacOptions o;
+        std::string error;
+        ASSERT_TRUE(readSettings(c.file, "kuvpac.toml", o, error)) << error;
+        std::vector<const char*> argv = c.args;
+        argv.insert(argv.begin(), "kuvpac");
+        KuvpacCommandLine line;
+        ASSERT_TRUE(parseKuvpacCommandLine(static_cast<int>(argv.size()), argv.data(), line, error))
+            << error;
+        applyCommandLine(line, o);
+        EXPECT_EQ(o.game.timing, c.timing);
+    }
+
+    // The setting alone is the option alone, whatever --arcade comes to.
+    KuvpacOptions fromFile;
+    KuvpacOptions fromLine;
+    std::string error;
+    ASSERT_TRUE(readSettings("arcade = true\n", "kuvpac.toml", fromFile, error)) << error;
+    const char* const plain[] = {"kuvpac"};
+    KuvpacCommandLine none;
+    ASSERT_TRUE(parseKuvpacCommandLine(1, plain, none, error)) << error;
+    applyCommandLine(none, fromFile);
+    ASSERT_TRUE(parse({"--arcade"}, fromLine, error)) << error;
+    EXPECT_EQ(fromFile.game.timing, fromLine.game.timing);
+    EXPECT_TRUE(fromFile.arcade);
 }
 
 // Every form of the command line that runs the program, and what it sets.
@@ -90,6 +169,42 @@ TEST(KuvpacOptions, ReadsEachFormIntoItsField) {
     }
 }
 
+// The options of time: the game's speed, Tab's multiple, the movies.
+TEST(KuvpacOptions, ReadsTheSpeedTheFastForwardAndTheMovies) {
+    struct Case {
+        std::vector<const char*> args;
+        int32_t speed;
+        int32_t fastForward;
+        std::string record;
+        std::string play;
+    };
+    const std::vector<Case> cases = {
+        {{}, 100, 8, "", ""},
+        {{"--speed", "25"}, 25, 8, "", ""},
+        {{"--speed", "400"}, 400, 8, "", ""},
+        {{"--speed", "033"}, 33, 8, "", ""},
+        {{"--fast-forward", "2"}, 100, 2, "", ""},
+        {{"--fast-forward", "16"}, 100, 16, "", ""},
+        {{"--record", "run.kuvmovie"}, 100, 8, "run.kuvmovie", ""},
+        {{"--play", "a.kuvmovie", "--record", "b.kuvmovie", "--speed", "50"},
+         50,
+         8,
+         "b.kuvmovie",
+         "a.kuvmovie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        KuvpacOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.game.speedPercent, c.speed);
+        EXPECT_EQ(o.game.fastForward, c.fastForward);
+        EXPECT_EQ(o.game.recordPath, c.record);
+        EXPECT_EQ(o.game.playPath, c.play);
+        EXPECT_EQ(o.game.rewindMemory, size_t{64} << 20) << "the window always keeps a history";
+    }
+}
+
 // --crop: the board's 224 x 288 picture alone, as the window's picture,
 // with any scale and full screen.
 TEST(KuvpacOptions, CropShowsTheBoardsPictureAlone) {
@@ -142,6 +257,19 @@ TEST(KuvpacOptions, RefusesEveryMalformedFormWithItsReason) {
         {{"--volume", "101"}, "--volume takes one value from 0 to 100"},
         {{"--volume=-1"}, "--volume takes one value from 0 to 100"},
         {{"--volume"}, "--volume needs a value"},
+        {{"--speed"}, "--speed needs a value"},
+        {{"--speed", "24"}, "--speed takes one percent from 25 to 400"},
+        {{"--speed", "401"}, "--speed takes one percent from 25 to 400"},
+        {{"--speed", "100%"}, "--speed takes one percent from 25 to 400"},
+        {{"--speed", "50", "--speed=50"}, "--speed given twice"},
+        {{"--fast-forward", "1"}, "--fast-forward takes one multiple from 2 to 16"},
+        {{"--fast-forward=17"}, "--fast-forward takes one multiple from 2 to 16"},
+        {{"--fast-forward", "8", "--fast-forward", "8"}, "--fast-forward given twice"},
+        {{"--record"}, "--record needs a value"},
+        {{"--record", ""}, "--record takes one file name"},
+        {{"--record", "a", "--record", "b"}, "--record given twice"},
+        {{"--play="}, "--play takes one file name"},
+        {{"--play", "a", "--play", "a"}, "--play given twice"},
         {{"--fullscreen", "--fullscreen"}, "--fullscreen given twice"},
         {{"--fullscreen", "--fullscreen=false"}, "--fullscreen given twice"},
         {{"--sound", "--sound"}, "--sound given twice"},
@@ -150,6 +278,14 @@ TEST(KuvpacOptions, RefusesEveryMalformedFormWithItsReason) {
         {{"--fullscreen=yes"}, "--fullscreen takes true or false"},
         {{"--sound="}, "--sound takes true or false"},
         {{"--sound=1"}, "--sound takes true or false"},
+        {{"--low-latency", "--low-latency"}, "--low-latency given twice"},
+        {{"--true-rate=yes"}, "--true-rate takes true or false"},
+        {{"--arcade", "--arcade=true"}, "--arcade given twice"},
+        {{"--run-ahead"}, "--run-ahead needs a value"},
+        {{"--run-ahead", "5"}, "--run-ahead takes one count of frames from 0 to 4"},
+        {{"--run-ahead=-1"}, "--run-ahead takes one count of frames from 0 to 4"},
+        {{"--run-ahead", "one"}, "--run-ahead takes one count of frames from 0 to 4"},
+        {{"--run-ahead", "1", "--run-ahead=1"}, "--run-ahead given twice"},
         {{"--config"}, "--config needs a value"},
         {{"--config", ""}, "--config takes one file name"},
         {{"--config", "a", "--config=b"}, "--config given twice"},

@@ -11,6 +11,7 @@
 #include "app/actions.h"
 #include "app/kuvpac_startup.h"
 #include "app/settings_file.h"
+#include "testing/engine_harness.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
@@ -68,6 +69,24 @@ TEST(SettingsFile, AGoodFileSetsWhatItSaysAndLeavesTheRest) {
              EXPECT_EQ(o.display.visible, (platform::Size{224, 288}));
              EXPECT_TRUE(o.game.sound);
              EXPECT_EQ(o.game.volume, 80);
+         }},
+        {"the options of time",
+         "speed = 50\nfast-forward = 4\nrecord = \"a.kuvmovie\"\nplay = \"b.kuvmovie\"\n",
+         [](const KuvpacOptions& o) {
+             EXPECT_EQ(o.game.speedPercent, 50);
+             EXPECT_EQ(o.game.fastForward, 4);
+             EXPECT_EQ(o.game.recordPath, "a.kuvmovie");
+             EXPECT_EQ(o.game.playPath, "b.kuvmovie");
+         }},
+        {"the keys of time moved",
+         "[keys]\nrewind = \"R\"\nfast-forward = [\"F\", \"Tab\"]\nframe-advance = []\n"
+         "screenshot = \"Ctrl+P\"\n",
+         [](const KuvpacOptions& o) {
+             EXPECT_EQ(keyNames(o, "rewind"), "R");
+             EXPECT_EQ(keyNames(o, "fast-forward"), "F,Tab");
+             EXPECT_EQ(keyNames(o, "frame-advance"), "");
+             EXPECT_EQ(keyNames(o, "screenshot"), "Ctrl+P");
+             EXPECT_EQ(keyNames(o, "pause"), "P") << "a chord of P leaves P alone";
          }},
         {"the ends of the ranges", "dip = 0\nscale = 8\nvolume = 0\n",
          [](const KuvpacOptions& o) {
@@ -180,9 +199,25 @@ TEST(SettingsFile, ABadFileIsRefusedWithTheFileTheLineAndTheKey) {
         {"dip = 256\n", 1, "dip: takes one value from 0 to 255"},
         {"volume = 101\n", 1, "volume: takes one value from 0 to 100"},
         {"volume = -1\n", 1, "volume: takes one value from 0 to 100"},
+        {"speed = 401\n", 1, "speed: takes one percent from 25 to 400"},
+        {"speed = 24\n", 1, "speed: takes one percent from 25 to 400"},
+        {"speed = \"50%\"\n", 1, "speed: takes one percent from 25 to 400"},
+        {"fast-forward = 1\n", 1, "fast-forward: takes one multiple from 2 to 16"},
+        {"record = \"\"\n", 1, "record: takes one file name"},
+        {"play = true\n", 1, "play: takes one file name"},
+        {"[keys]\nrewind = \"R\"\nscreenshot = \"r\"\n", 3,
+         "keys.screenshot: \"r\" is rewind's already (line 2)"},
+        {"[keys]\nrewind = \"Backspace\"\ncoin = \"Backspace\"\n", 3,
+         "keys.coin: \"Backspace\" is rewind's already (line 2)"},
         {"sound = 1\n", 1, "sound: takes true or false"},
         {"fullscreen = \"yes\"\n", 1, "fullscreen: takes true or false"},
         {"crop = 1\n", 1, "crop: takes true or false"},
+        {"\nrun-ahead = 5\n", 2, "run-ahead: takes one count of frames from 0 to 4"},
+        {"run-ahead = -1\n", 1, "run-ahead: takes one count of frames from 0 to 4"},
+        {"run-ahead = \"1\"\n", 1, "run-ahead: takes one count of frames from 0 to 4"},
+        {"run-ahead = true\n", 1, "run-ahead: takes one count of frames from 0 to 4"},
+        {"arcade = 1\n", 1, "arcade: takes true or false"},
+        {"low-latency = \"true\"\n", 1, "low-latency: takes true or false"},
         {"rom = \"\"\n", 1, "rom: takes one file name"},
         {"rom = [\"a.pac\"]\n", 1, "rom: takes one file name"},
         {"[sound]\n", 1, "sound: takes true or false"},
@@ -275,6 +310,26 @@ TEST_F(SettingsStart, TheFileSetsTheDefaultsAndTheCommandLineWins) {
     EXPECT_EQ(over.options.game.dipSwitches, 193) << "what the command line leaves, the file sets";
     EXPECT_EQ(keyNames(over.options, "coin"), "C,pad a");
     EXPECT_TRUE(out.empty() && err.empty()) << out << err;
+}
+
+// The game's speed from the file paces the engine's loop, and --speed wins.
+TEST_F(SettingsStart, TheFilesSpeedPacesTheGameUnlessTheCommandLineSaysOtherwise) {
+    writeFile(dir.settingsFile(), "speed = 50\nfast-forward = 4\n");
+    const KuvpacStart alone = start({});
+    ASSERT_TRUE(alone.run) << err;
+    EXPECT_EQ(alone.options.game.speedPercent, 50);
+    EXPECT_EQ(alone.options.game.fastForward, 4);
+    const KuvpacStart over = start({"--speed=200"});
+    ASSERT_TRUE(over.run) << err;
+    EXPECT_EQ(over.options.game.speedPercent, 200);
+    EXPECT_EQ(over.options.game.fastForward, 4);
+
+    // Started with the file's options, the loop runs at half the frame rate.
+    GameOptions game = alone.options.game;
+    game.archivePath = KUV_BUNDLED_PAC;
+    EngineHarness harness(game);
+    ASSERT_EQ(harness.engine().init(), 0);
+    EXPECT_EQ(harness.engine().getFramePeriod(), 33333);
 }
 
 TEST_F(SettingsStart, WithoutAFileTheProgramIsAsDesigned) {

@@ -39,8 +39,11 @@ struct StreamRun {
     headless::AudioStats end{};
 };
 
-StreamRun play(int32_t frames, uint32_t rate, uint32_t block) {
-    EngineHarness harness(GameOptions{.sound = true});
+StreamRun play(int32_t frames, uint32_t rate, uint32_t block, const FrameTiming& timing = {}) {
+    GameOptions options;
+    options.sound = true;
+    options.timing = timing;
+    EngineHarness harness(options);
     headless::setAudioConsumption(rate, block);
     CapturedSound sound;
     TestGameEngine& engine = harness.engine();
@@ -105,6 +108,23 @@ TEST(SoundStream, KeepsTheQueueNearItsTargetAtTheRateTheDeviceDrains) {
             queuedSum += run.queued[i] - static_cast<uint32_t>(run.counts[i]);
         EXPECT_NEAR(queuedSum / static_cast<double>(run.queued.size() - 600),
                     SoundPacer::kTargetSamples, 200.0);
+    }
+}
+
+// At the true rate a frame is 1/60 s, exactly, so a 48 kHz device drains 800
+// samples per frame and the count settles there: the board's own pitch, where
+// the designed loop's 16 ms frames settle at 768, a little sharp.
+TEST(SoundStream, AtTheTrueRateEachFrameSettlesAtTheBoardsOwn800Samples) {
+    for (const bool trueRate : {false, true}) {
+        SCOPED_TRACE(trueRate);
+        ScopedWorkDir dir;
+        ASSERT_TRUE(writePacArchive("PUCKMAN.PAC", testrom::withTone()));
+        const StreamRun run = play(1800, 48000, 512, {.trueRate = trueRate});
+        double sum = 0;
+        for (size_t i = 900; i < run.counts.size(); ++i)
+            sum += run.counts[i];
+        EXPECT_NEAR(sum / static_cast<double>(run.counts.size() - 900), trueRate ? 800.0 : 768.0,
+                    1.0);
     }
 }
 

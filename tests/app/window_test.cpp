@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <png.h>
@@ -192,6 +193,59 @@ TEST(RealWindow, TakesTheCommandLineAndTheSaveStateAndPauseKeys) {
     const ProgramResult loaded =
         runProgram(kHeadless, {"--frames", "1", "--load-state", "kuvpac-1.state"});
     EXPECT_EQ(loaded.status, 0) << loaded.err;
+}
+
+// The bundled game in the real window, counting frames: Space goes down
+// a second and a half in, while the attract screen is upright; the probe
+// notes the frame whose pass took it and the first frame whose presented
+// picture has a new credit count. $1 holds the options.
+const char* const kCoinSession = R"(
+set -u
+"$0" probe.txt $1 & pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^kuvwin$' | head -n 1)
+if [ -z "$wid" ]; then kill $pid; exit 3; fi
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+sleep 1.5
+xdotool keydown space
+sleep 0.3
+xdotool keyup space
+sleep 0.3
+kill $pid
+wait $pid
+exit 0
+)";
+
+TEST(RealWindow, ALowLatencyCoinShowsInTheFirstFramePresentedAfterItArrived) {
+    if (!xvfbWorks()) GTEST_SKIP() << "Xvfb cannot start here (xvfb-run, xdotool, import)";
+    // Taken after the frame's wait, the key is read by the frame that took
+    // it, which shows the new count: the first picture presented after the
+    // key came. The designed loop takes it before its wait, reads it a
+    // frame later and draws on odd frames only: one or two frames later.
+    struct Case {
+        const char* options;
+        bool lowLatency;
+    };
+    const Case cases[] = {{"", false}, {"--low-latency", true}, {"--arcade", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        ScopedWorkDir dir;
+        std::filesystem::copy_file(KUV_BUNDLED_PAC, "PUCKMAN.PAC");
+        const ProgramResult r =
+            runProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c",
+                                             kCoinSession, KUVPAC_FRAME_PROBE, c.options});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const std::vector<uint8_t> text = readFileBytes("probe.txt");
+        unsigned key = 0;
+        unsigned shown = 0;
+        unsigned frames = 0;
+        ASSERT_EQ(std::sscanf(std::string(text.begin(), text.end()).c_str(),
+                              "key %u shown %u frames %u", &key, &shown, &frames),
+                  3);
+        ASSERT_GT(key, 30u) << "the key came during the run";
+        ASSERT_GT(frames, key + 2);
+        const unsigned expected = c.lowLatency ? key : key % 2 == 0 ? key + 1 : key + 2;
+        EXPECT_EQ(shown, expected) << "key taken in frame " << key;
+    }
 }
 
 // A set that cannot be played: the window shows what its line on stderr

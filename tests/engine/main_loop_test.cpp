@@ -21,6 +21,8 @@ struct Record {
     int32_t destructions = 0;
     int32_t initResult = 0;
     uint32_t workMs = 0;
+    EventTiming timing = EventTiming::OnePerPass;
+    std::vector<uint32_t> sleepsAtKey; // the pacing sleeps so far when each key came
     bool audioDuringRun = false;
     bool applicationPointerSet = false;
     // Each keyEvent: the key's own code, down or up, and what Input held
@@ -46,6 +48,7 @@ class LoopProbe : public Engine {
     int32_t init() override {
         ++run.inits;
         setFps(60);
+        setEventTiming(run.timing);
         return run.initResult;
     }
     void release() override {}
@@ -69,6 +72,7 @@ class LoopProbe : public Engine {
     void endFrame() override {}
     void keyEvent(platform::Key key, uint8_t modifiers, bool down) override {
         run.rawKeys.push_back({key, down, input->keys[mapKey(key)], modifiers});
+        run.sleepsAtKey.push_back(headless::sleepStats().calls);
     }
 };
 
@@ -364,6 +368,81 @@ TEST_F(MainLoop, PresentsEveryFrame) {
     headless::closeWindowAfter(7);
     runEngine(createProbe);
     EXPECT_EQ(headless::presentCount(), 7u);
+}
+
+// The loop that takes every pending event after its wait: events due for
+// one pass all reach its frame, in order, except one that undoes a change
+// the same pass took, which waits for the next frame.
+TEST_F(MainLoop, TakingEveryEventAfterTheWaitPutsThemAllInTheNextFrame) {
+    struct Case {
+        const char* what;
+        EventTiming timing;
+        std::vector<uint8_t> left;
+        std::vector<uint8_t> right;
+    };
+    constexpr uint8_t kDown = KEY_HELD | KEY_PRESSED;
+    const std::vector<Case> cases = {
+        {"one per pass",
+         EventTiming::OnePerPass,
+         {0, 0, kDown, 1, 8, 0, 0},
+         {0, 0, 0, kDown, 1, 8, 0}},
+        {"all after the wait",
+         EventTiming::AllAfterWait,
+         {0, 0, kDown, 1, 8, 0, 0},
+         {0, 0, kDown, 1, 8, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        run.timing = c.timing;
+        headless::postKeyDown(3, kLeft);
+        headless::postKeyDown(3, kRight);
+        headless::postKeyUp(5, kLeft);
+        headless::postKeyUp(5, kRight);
+        headless::closeWindowAfter(7);
+        EXPECT_EQ(runEngine(createProbe), 0);
+        EXPECT_EQ(run.left, c.left);
+        EXPECT_EQ(run.right, c.right);
+        EXPECT_EQ(headless::passCount(), 8u) << "seven frames and the pass that closes";
+    }
+}
+
+TEST_F(MainLoop, AfterTheWaitATapWithinOnePassStillLastsAFrame) {
+    run.timing = EventTiming::AllAfterWait;
+    headless::postKeyDown(2, kLeft);
+    headless::postKeyUp(2, kLeft);
+    headless::postKeyDown(2, kRight); // behind the release, so it waits too
+    headless::postKeyDown(2, kLeft);  // pressed again: a frame later still
+    headless::closeWindowAfter(5);
+    runEngine(createProbe);
+    EXPECT_EQ(run.left, (std::vector<uint8_t>{0, KEY_HELD | KEY_PRESSED, KEY_RELEASED,
+                                              KEY_HELD | KEY_PRESSED, KEY_HELD}));
+    EXPECT_EQ(run.right, (std::vector<uint8_t>{0, 0, KEY_HELD | KEY_PRESSED, KEY_HELD, KEY_HELD}));
+}
+
+TEST_F(MainLoop, TheEventsComeAfterTheWaitOrBeforeIt) {
+    // The frame's wait is the pacing sleep: taken after it, a key is handled
+    // with that pass's sleep already done; the designed loop handles it
+    // before.
+    for (const EventTiming timing : {EventTiming::OnePerPass, EventTiming::AllAfterWait}) {
+        SetUp();
+        run.timing = timing;
+        headless::postKeyDown(3, kLeft);
+        headless::closeWindowAfter(3);
+        runEngine(createProbe);
+        const uint32_t expected = timing == EventTiming::AllAfterWait ? 3 : 2;
+        EXPECT_EQ(run.sleepsAtKey, std::vector<uint32_t>{expected});
+    }
+}
+
+TEST_F(MainLoop, AfterTheWaitACloseAmongTheEventsEndsTheLoopBeforeTheFrame) {
+    run.timing = EventTiming::AllAfterWait;
+    headless::postKeyDown(3, kLeft);
+    headless::closeWindowAfter(2);
+    EXPECT_EQ(runEngine(createProbe), 0);
+    EXPECT_EQ(run.left.size(), 2u);
+    EXPECT_TRUE(run.rawKeys.empty()) << "the close goes ahead of what waits";
+    EXPECT_EQ(run.stops, 1);
 }
 
 } // namespace

@@ -60,6 +60,22 @@ TEST(Tick, SetFpsGivesTheIntegerPeriodAndIgnoresZero) {
     EXPECT_EQ(engine.getFramePeriod(), 16666);
 }
 
+// Any positive period, not only one of a whole number of frames per
+// second; the rate reads as the nearest whole number.
+TEST(Tick, SetFramePeriodTakesAnyPositivePeriod) {
+    HeadlessWindow w;
+    HookRecorder engine(w.params);
+    engine.setFramePeriod(50000);
+    EXPECT_EQ(engine.getFramePeriod(), 50000);
+    EXPECT_EQ(engine.getFps(), 20);
+    engine.setFramePeriod(16666 / 3 * 2);
+    EXPECT_EQ(engine.getFramePeriod(), 11110);
+    EXPECT_EQ(engine.getFps(), 90);
+    engine.setFramePeriod(0);
+    engine.setFramePeriod(-5);
+    EXPECT_EQ(engine.getFramePeriod(), 11110);
+}
+
 // One frame of a paced run: how long its hooks take, how long the wait
 // before them must be (whole milliseconds; -1: no wait at all).
 struct PacedFrame {

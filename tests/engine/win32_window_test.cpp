@@ -3,6 +3,7 @@
 
 #include <mmsystem.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -386,6 +387,40 @@ TEST(Win32Timer, TheProcessRunsTheTimerAtOneMillisecond) {
     EXPECT_TRUE(fromTheTimer) << before << " between " << first << " and " << last << " ms";
     platform::sleepMicros(2500);
     EXPECT_GE(platform::timeMicros() - before, 1000u);
+}
+
+// The fine clock is the performance counter in microseconds, and keeps time
+// with the multimedia timer; the fine sleep waits on a high-resolution timer
+// where the system has one, else whole milliseconds at the 1 ms period.
+TEST(Win32Timer, ThePreciseClockIsThePerformanceCounterInMicroseconds) {
+    LARGE_INTEGER frequency{};
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    const auto counterMicros = [&] {
+        LARGE_INTEGER counter{};
+        QueryPerformanceCounter(&counter);
+        return static_cast<uint64_t>(counter.QuadPart) * 1000000.0 /
+               static_cast<double>(frequency.QuadPart);
+    };
+    const double before = counterMicros();
+    const uint64_t precise = platform::preciseMicros();
+    const double after = counterMicros();
+    EXPECT_GE(static_cast<double>(precise), before - 1);
+    EXPECT_LE(static_cast<double>(precise), after + 1);
+
+    const uint64_t start = platform::preciseMicros();
+    const DWORD startMs = timeGetTime();
+    Sleep(60);
+    const double elapsedMs = static_cast<double>(platform::preciseMicros() - start) / 1000;
+    EXPECT_NEAR(elapsedMs, static_cast<double>(timeGetTime() - startMs), 3.0);
+
+    std::printf("high-resolution waitable timer: %s\n",
+                platform::win32::highResolutionTimer() ? "yes" : "no");
+    const uint64_t sleptFrom = platform::preciseMicros();
+    platform::sleepPreciseMicros(3500);
+    const uint64_t slept = platform::preciseMicros() - sleptFrom;
+    // At least the whole milliseconds; the high-resolution timer all of it.
+    EXPECT_GE(slept, platform::win32::highResolutionTimer() ? 3400u : 2900u);
+    platform::sleepPreciseMicros(0); // a yield
 }
 
 TEST(Win32Audio, TheStreamQueuesAQuarterSecondAtMost) {

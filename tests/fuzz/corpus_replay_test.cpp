@@ -25,6 +25,7 @@ const Target kTargets[] = {
     {"save_state", fuzzcheck::saveState},         {"machine_state", fuzzcheck::machineState},
     {"z80_script", fuzzcheck::z80Script},         {"headless_options", fuzzcheck::headlessOptions},
     {"kuvpac_options", fuzzcheck::kuvpacOptions}, {"format_text", fuzzcheck::formatText},
+    {"movie_reader", fuzzcheck::movieReader},
 };
 
 std::vector<std::filesystem::path> inputs(const std::string& name) {

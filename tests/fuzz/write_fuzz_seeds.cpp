@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/cabinet_controls.h"
+#include "app/movie.h"
 #include "app/save_state.h"
 #include "testing/engine_harness.h"
 #include "testing/fuzz_checks.h"
+#include "testing/scripted_game.h"
 #include "testing/temp_dir.h"
 #include "tests/app/test_rom_set.h"
 
@@ -161,6 +164,9 @@ bool writeOptionSeeds(const fs::path& out) {
         {"--frames", "00000000001", "--press", "1:up:1", "--press", "1:down:999999999"},
         {"--frames", "240", "--press", "100:p:1", "--press", "160:f5:1", "--press", "170:f9:1",
          "--wav", "out.wav", "--load-state", "in.state", "--save-state", "out.state"},
+        {"--frames", "400", "--press", "200:backspace:50", "--press", "20:tab:100", "--press",
+         "300:p:1", "--press", "310:f6:1", "--press", "320:f12:1", "--record", "out.kuvmovie",
+         "--play", "in.kuvmovie"},
     };
     int32_t n = 0;
     for (const std::vector<std::string>& args : seeds) {
@@ -180,6 +186,7 @@ bool writeKuvpacOptionSeeds(const fs::path& out) {
         {"--write-config", "--config=kuvpac.toml"},
         {"--help", "--scale", "2"},
         {"--rom", "-h", "--fullscreen=true", "--volume=000"},
+        {"--speed", "25", "--fast-forward", "16", "--record", "a.kuvmovie", "--play", "b.kuvmovie"},
     };
     int32_t n = 0;
     for (const std::vector<std::string>& args : seeds)
@@ -205,6 +212,39 @@ bool writeFormatSeeds(const fs::path& out) {
     return true;
 }
 
+// Movies of the archive in the working directory: from power-on over a few
+// checksums, and from a save state; read against their own ROM set and
+// against another one.
+bool writeMovieSeeds(const fs::path& out) {
+    const struct {
+        const char* name;
+        movie::Start start;
+        int32_t warmUp;
+        uint32_t frames;
+    } seeds[] = {{"power-on", movie::Start::PowerOn, 0, 200},
+                 {"save-state", movie::Start::SaveState, 90, 70}};
+    for (const auto& seed : seeds) {
+        EngineHarness host;
+        if (host.engine().init() != 0 || host.engine().machine() == nullptr) return false;
+        PacmanMachine& board = *host.engine().machine();
+        for (int32_t i = 0; i < seed.warmUp; ++i)
+            board.runFrame();
+        movie::Movie recorded = movie::begin(board, host.engine().getRomSetChecksum(), seed.start);
+        for (uint32_t i = 0; i < seed.frames; ++i) {
+            const uint8_t controls = scriptedGameControls(i + 1);
+            board.runFrame();
+            applyControls(board, controls);
+            movie::record(recorded, board, controls);
+        }
+        const Bytes file = movie::encode(recorded);
+        if (!write(out / "movie_reader", seed.name, fuzzcheck::movieReaderInput(file, true)) ||
+            !write(out / "movie_reader", std::string(seed.name) + "-other-set",
+                   fuzzcheck::movieReaderInput(file, false)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,7 +257,8 @@ int main(int argc, char** argv) {
               writeFormatSeeds(out);
     {
         const ScopedWorkDir work;
-        ok = ok && testrom::writeArchive() && writeBoardSeeds(out, "test-rom-set", 60);
+        ok = ok && testrom::writeArchive() && writeBoardSeeds(out, "test-rom-set", 60) &&
+             writeMovieSeeds(out);
     }
     for (int i = 2; ok && i < argc; ++i) {
         const fs::path archive = fs::absolute(argv[i]);

@@ -39,6 +39,10 @@ struct platform::AudioStreamObject {
 namespace platform {
 namespace {
 
+// What a yield costs on the virtual clock: a wait that yields until a moment
+// gets there.
+constexpr uint64_t kVirtualYieldMicros = 1;
+
 struct ScriptedEvent {
     uint32_t beforeTick;
     Event event;
@@ -57,10 +61,12 @@ struct State {
     bool scriptSorted = true;
     size_t nextScripted = 0;
     uint32_t passes = 0;
+    // A pass goes on while its looks find events and nothing is presented.
+    bool passOpen = false;
     bool closeScheduled = false;
     uint32_t closeAfter = 0;
     bool virtualClock = true;
-    uint32_t virtualMs = 0;
+    uint64_t virtualMicros = 0;
     headless::SleepStats sleeps{};
     std::vector<uint32_t> presented;
     headless::PresentedImage presentedImage{};
@@ -99,12 +105,17 @@ const std::chrono::steady_clock::time_point& realEpoch() {
     return epoch;
 }
 
-uint32_t nowMs() {
+uint64_t nowMicros() {
     const State& s = state();
-    if (s.virtualClock) return s.virtualMs;
+    if (s.virtualClock) return s.virtualMicros;
     const auto elapsed = std::chrono::steady_clock::now() - realEpoch();
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+// The millisecond timer wraps in 32 bits like the system's.
+uint32_t nowMs() {
+    return static_cast<uint32_t>(nowMicros() / 1000u);
 }
 
 // Plays the blocks that fell due since the last look.
@@ -187,7 +198,8 @@ Event mouseEvent(EventKind kind, int32_t x, int32_t y, uint8_t button) {
 
 bool pollEvent(Event& event) {
     State& s = state();
-    const uint32_t pass = ++s.passes;
+    if (!s.passOpen) ++s.passes;
+    const uint32_t pass = s.passes;
     // Due events move into the queue while it has room; the rest wait in
     // the script for a later pass instead of being dropped.
     sortScript(s);
@@ -199,9 +211,11 @@ bool pollEvent(Event& event) {
     if (s.closeScheduled && pass == s.closeAfter + 1 && s.mainWindow != nullptr) {
         event = Event{};
         event.kind = EventKind::Close;
+        s.passOpen = false; // the loop ends; a later one starts a pass of its own
         return true;
     }
-    return queue().take(event);
+    s.passOpen = queue().take(event);
+    return s.passOpen;
 }
 
 // ---- Window ----------------------------------------------------------------
@@ -217,6 +231,7 @@ Window openWindow(const WindowSpec& spec) {
     window->spec = spec;
     window->client = {spec.clientWidth, spec.clientHeight};
     s.mainWindow = window;
+    s.passOpen = false;
     return window;
 }
 
@@ -268,6 +283,7 @@ void closeWindow(Window window) {
 }
 
 void present(Window window, const Image& image, const Rect& destination, bool letterbox) {
+    state().passOpen = false; // a frame has ended: the next look starts a pass
     if (window == nullptr || image.pixels == nullptr || image.width <= 0 || image.height <= 0)
         return;
     State& s = state();
@@ -294,11 +310,27 @@ void sleepMicros(uint32_t micros) {
     s.sleeps.lastMs = milliseconds;
     s.sleeps.totalMs += milliseconds;
     if (s.virtualClock)
-        s.virtualMs += milliseconds;
+        s.virtualMicros += uint64_t{milliseconds} * 1000u;
     else if (milliseconds == 0)
         std::this_thread::yield();
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+uint64_t preciseMicros() {
+    return nowMicros();
+}
+
+void sleepPreciseMicros(uint32_t micros) {
+    State& s = state();
+    ++s.sleeps.preciseCalls;
+    s.sleeps.preciseTotalMicros += micros;
+    if (s.virtualClock)
+        s.virtualMicros += micros != 0 ? micros : kVirtualYieldMicros;
+    else if (micros == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
 // ---- Audio -----------------------------------------------------------------
@@ -437,14 +469,17 @@ WindowState mainWindow() {
 
 void useVirtualClock(uint32_t startMs) {
     state().virtualClock = true;
-    state().virtualMs = startMs;
+    state().virtualMicros = uint64_t{startMs} * 1000u;
 }
 void useRealClock() {
     realEpoch();
     state().virtualClock = false;
 }
 void advanceClock(uint32_t milliseconds) {
-    if (state().virtualClock) state().virtualMs += milliseconds;
+    advanceClockMicros(uint64_t{milliseconds} * 1000u);
+}
+void advanceClockMicros(uint64_t micros) {
+    if (state().virtualClock) state().virtualMicros += micros;
 }
 uint32_t clockMs() {
     return nowMs();

@@ -9,10 +9,13 @@
 // events come from this script, presented pictures are recorded and the
 // clock is virtual or real.
 //
-// Ticks count passes of the main loop, 1-based: the main loop looks for an
-// event once per pass, before that pass's tick, so an event posted "before
-// tick N" is waiting when pass N looks. The loop takes one event per pass:
-// two events posted for the same tick are taken in two passes.
+// Ticks count passes of the main loop, 1-based: the main loop looks for
+// events once per pass, before that pass's frame, so an event posted
+// "before tick N" is waiting when pass N looks. The designed loop takes one
+// event per pass: two events posted for the same tick are taken in two
+// passes. A loop that takes every pending event looks again and again in
+// one pass: its looks belong to one pass until one finds nothing or a
+// picture is presented.
 namespace platform::headless {
 
 // The desktop a full screen window covers.
@@ -64,16 +67,21 @@ struct WindowState {
 };
 WindowState mainWindow();
 
-// Virtual clock: sleeping advances it at once, without a real wait.
+// Virtual clock: sleeping advances it at once, without a real wait, and a
+// yield (a fine sleep of 0) by one microsecond. It counts microseconds: the
+// millisecond timer reads its whole milliseconds, the precise clock all.
 void useVirtualClock(uint32_t startMs);
 void useRealClock();
 void advanceClock(uint32_t milliseconds); // virtual clock only
+void advanceClockMicros(uint64_t micros); // virtual clock only
 uint32_t clockMs();
 
 struct SleepStats {
-    uint32_t calls;
+    uint32_t calls; // of the whole-millisecond sleep
     uint32_t lastMs;
     uint64_t totalMs;
+    uint32_t preciseCalls; // of the fine sleep, yields (0) included
+    uint64_t preciseTotalMicros;
 };
 SleepStats sleepStats();
 
@@ -91,7 +99,7 @@ struct PresentedImage {
 PresentedImage lastPresented();
 uint32_t presentCount();
 
-uint32_t passCount(); // how often the main loop has looked for an event
+uint32_t passCount(); // how many passes of the main loop have looked for events
 void setAudioAvailable(bool available);
 bool audioDeviceOpen();
 

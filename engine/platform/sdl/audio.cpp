@@ -10,7 +10,7 @@
 
 #include "engine/platform/platform.h"
 
-// SDL's audio queue and its clock. The stream is one SDL audio device fed
+// SDL's audio queue. The stream is one SDL audio device fed
 // through SDL_QueueAudio: SDL's own thread drains the queue and plays
 // silence when it is empty, so no callback of ours runs on another thread.
 // SDL's audio runs while a stream is open.
@@ -110,14 +110,6 @@ void closeAudio(AudioStream stream) {
     SDL_CloseAudioDevice(stream->id);
     delete stream;
     stopAudio();
-}
-
-uint32_t timeMicros() {
-    return SDL_GetTicks() * 1000u;
-}
-
-void sleepMicros(uint32_t micros) {
-    SDL_Delay(micros / 1000u);
 }
 
 } // namespace platform

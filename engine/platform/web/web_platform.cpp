@@ -269,6 +269,16 @@ uint32_t timeMicros() {
 // A page cannot wait: the animation frames pace the loop instead.
 void sleepMicros(uint32_t) {}
 
+// The page's clock (performance.now), which browsers coarsen to some 0.1 ms
+// or more against timing attacks.
+uint64_t preciseMicros() {
+    return static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+}
+
+// No finer wait either: the browser's animation frames are the page's
+// only pacing, so a rate the program would set by sleeping does not apply.
+void sleepPreciseMicros(uint32_t) {}
+
 void setPadKeys(const PadKeys& keys) {
     state().gamepads.setKeys(keys);
 }

@@ -41,5 +41,8 @@ bool nextGamepadKey(Key& key, bool& down);
 // Whether the multimedia timer runs at 1 ms periods for this process: asked
 // for at the first use of the clock, released at exit.
 bool timerPeriodHeld();
+// Whether the system has the high-resolution waitable timers that the fine
+// sleep waits on (else it sleeps whole milliseconds).
+bool highResolutionTimer();
 
 } // namespace platform::win32

@@ -258,10 +258,18 @@ void closeWindow(Window window) {
     delete window;
 }
 
+// The picture goes to the window at once. Wine keeps a window's pixels in a
+// surface of its own and hands it to the X server when the program next
+// finds its message queue empty; a loop that takes its messages only after
+// the next frame's wait would show every picture a frame late. So present
+// looks at the queue itself, taking nothing: on Windows that only lets the
+// system deliver what other threads sent the window.
 void present(Window window, const Image& image, const Rect& destination, bool letterbox) {
     if (window == nullptr || image.pixels == nullptr || image.width <= 0 || image.height <= 0)
         return;
     window->presenter.present(image, destination, letterbox, clientSize(window));
+    MSG pending;
+    PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 } // namespace platform
