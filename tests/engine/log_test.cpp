@@ -30,7 +30,7 @@ TEST(Log, AppendsToTheFileFoundInASubdirectory) {
     TempTree tree;
     tree.write("deep/er/log.kuvlog", "old\n");
     logTwoLines();
-    EXPECT_EQ(tree.read("deep/er/log.kuvlog"), std::string("old\n") + kTwoLines);
+    EXPECT_EQ(tree.read("deep/er/log.kuvlog"), "old\n" + std::string(kTwoLines));
 }
 
 // The walk in name order and names differing only in case belong to POSIX
