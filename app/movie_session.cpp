@@ -23,6 +23,10 @@ movie::Problem MovieSession::play(const std::string& path, uint32_t romSet, Pacm
 }
 
 MovieSession::Playback MovieSession::checkStart(PacmanMachine& board) {
+    return checkPlayback(board);
+}
+
+MovieSession::Playback MovieSession::checkPlayback(PacmanMachine& board) {
     if (!player) return Playback::None;
     if (!player->check(board)) {
         stopPlaying();
@@ -49,17 +53,8 @@ uint8_t MovieSession::controls(uint8_t live) {
 
 MovieSession::Playback MovieSession::afterFrame(PacmanMachine& board, uint8_t controls) {
     if (recorded) movie::record(*recorded, board, controls);
-    if (!player) return Playback::None;
-    lastPlayed = player->framesPlayed();
-    if (!player->check(board)) {
-        stopPlaying();
-        return Playback::Desynced;
-    }
-    if (player->finished()) {
-        stopPlaying();
-        return Playback::Finished;
-    }
-    return Playback::Playing;
+    if (player) lastPlayed = player->framesPlayed();
+    return checkPlayback(board);
 }
 
 void MovieSession::rewound(uint32_t frames) {

@@ -58,6 +58,10 @@ class MovieSession {
     const std::string& recordingPath() const { return recordPath; }
 
   private:
+    // The playback against the board as it stands: stopped at a checksum it
+    // misses or at its last frame.
+    Playback checkPlayback(PacmanMachine& board);
+
     // The player refers to the movie, so both live on the heap and move
     // together.
     std::unique_ptr<movie::Movie> played;
