@@ -70,7 +70,12 @@ echo "== optimised build"
 if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else build_failed "optimised build"; fi
 
 echo "== sanitizer build"
-if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUV_SANITIZE=ON; then
+# At -O1, which the sanitizers' own documentation recommends: every check is
+# the same, the instrumented code compiles in about half the time of -O2 (the
+# largest share of the whole command on 2 cores), and the optimised build
+# already runs the same tests at full optimisation.
+if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DKUV_SANITIZE=ON; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 else
   build_failed "sanitizer build"
