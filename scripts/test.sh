@@ -53,6 +53,17 @@ add_stage_counts() {
   fi
 }
 
+# Runs a stage script on the optimised build, shows its output and adds the
+# counts of its last line (see add_stage_counts).
+run_stage() {
+  local name=$1 script=$2 log
+  log=$(mktemp)
+  "$script" "$top/build" 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  add_stage_counts "$name" "$log"
+  rm -f "$log"
+}
+
 build() {
   local dir=$1; shift
   cmake -S "$top" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
@@ -83,27 +94,15 @@ fi
 
 echo "== the Debian package"
 # Made from the optimised build, unpacked and played.
-package_log=$(mktemp)
-"$top/scripts/test_package.sh" "$top/build" 2>&1 | tee "$package_log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-add_stage_counts package "$package_log"
-rm -f "$package_log"
+run_stage package "$top/scripts/test_package.sh"
 
 echo "== the Windows programs under wine"
 # Compared with the optimised native build; its last line carries the counts.
-windows_log=$(mktemp)
-"$top/scripts/test_windows.sh" "$top/build" 2>&1 | tee "$windows_log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-add_stage_counts windows "$windows_log"
-rm -f "$windows_log"
+run_stage windows "$top/scripts/test_windows.sh"
 
 echo "== the page in headless Chromium"
 # Compared with the optimised native build's headless runner.
-web_log=$(mktemp)
-"$top/scripts/test_web.sh" "$top/build" 2>&1 | tee "$web_log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-add_stage_counts web "$web_log"
-rm -f "$web_log"
+run_stage web "$top/scripts/test_web.sh"
 
 echo "== fuzzing"
 # Bounded libFuzzer runs of every target from its committed seeds, side by
